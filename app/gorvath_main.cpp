@@ -1,0 +1,7 @@
+// The desktop game and its headless twin.
+#include <cstdio>
+
+int main(int, char**) {
+    std::puts("gorvath");
+    return 0;
+}
