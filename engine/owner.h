@@ -8,8 +8,8 @@
 namespace engine {
 
 struct OwnerState {
-    // False while the owner (or an ancestor) is inactive or the component disabled: its tasks
-    // and tweens wait and do not step.
+    // False while the owner (or an ancestor) is inactive or the component disabled. What that
+    // means for a task or tween is decided (and documented) in tasks.h and tween.h.
     bool active = true;
     // Name used in error logs ("Canvas/Panel/Kuang").
     std::string name;
