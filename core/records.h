@@ -1,0 +1,79 @@
+#pragma once
+// The four saved records of a player. Plain data: every screen reads and changes them in place
+// through GameDataManager. Field order is the order of keys in the saved JSON.
+#include <array>
+#include <string>
+
+// Parts are numbered 0-139; the id indexes every per-part list.
+inline constexpr int kPartCount = 140;
+// Mecha n is index n-1; index 5 is never used.
+inline constexpr int kRoboSlots = 6;
+inline constexpr int kDailyTaskCount = 10;
+
+enum class _Language : int { chinese = 0, english = 1 };
+
+struct Player {
+    int diamond = 0;
+    // Non-negative decimal digits without leading zeros, any length.
+    std::string energy = "10";
+    int capacity = 0;
+    int multiplying = 1;
+    float IncomeTimes = 1.0f;
+    int speed = 1;
+    int robottype = 1;
+    int OffMultiplyLv = 0;
+    int OffTimeLv = 0;
+    int ClickLv = 0;
+    int LuckyTimes = 3;
+    int Crazytimes = 1;
+    int LogDays = 1;
+    std::array<bool, kRoboSlots> RoboUnlock = {true, false, false, false, false, false};
+    std::array<bool, kRoboSlots> RoboBuy = {true, false, false, false, false, false};
+    int RebornTimes = 0;
+    int AddTimes = 0;
+    bool ReBornButton = false;
+    int TimeTravl = 1;
+    int Bkvolume = 100;
+    int Soundvolume = 100;
+    _Language Language = _Language::english;
+    bool Guide = true;
+    bool Praticle = true;
+    bool FireGuide = true;
+    bool TimeTravelGuide = true;
+    bool CrazyGuide = true;
+    bool Noads = false;
+
+    bool operator==(const Player&) const = default;
+};
+
+struct LevelList {
+    std::array<int, kPartCount> data{};
+    std::array<int, kPartCount> producedata{};
+
+    bool operator==(const LevelList&) const = default;
+};
+
+struct LockList {
+    std::array<bool, kPartCount> UnLock{};
+    std::array<bool, kPartCount> condition1{};
+    std::array<bool, kPartCount> condition2{};
+    std::array<bool, kPartCount> condition3{};
+
+    bool operator==(const LockList&) const = default;
+};
+
+struct DailyData {
+    int AddTimes = 0;
+    int PartMax = 0;
+    int CrazyHave = 0;
+    int SkillMax = 0;
+    std::array<bool, kDailyTaskCount> HavePrice{};
+    bool ANewPrice = true;
+    std::array<bool, kDailyTaskCount> DailyRed{};
+    int firetimes = 1;
+    int Extrafire = 0;
+    int crazytime = 5;
+    int TimeTravelTimes = 0;
+
+    bool operator==(const DailyData&) const = default;
+};
