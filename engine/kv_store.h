@@ -10,12 +10,12 @@ namespace engine {
 
 // Raised when a store cannot be opened or written; the message names the path.
 class StoreError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class KeyValueStore {
-public:
+  public:
     virtual ~KeyValueStore() = default;
     // The stored text, or `fallback` when the key is absent.
     virtual std::string GetString(std::string_view key, std::string_view fallback = {}) const = 0;
@@ -28,19 +28,24 @@ public:
     virtual void Flush() = 0;
 };
 
-// SQLite file in WAL mode. Throws StoreError if the file cannot be opened or is not a
-// database; never deletes or overwrites such a file.
+// SQLite file in WAL mode, made with its folder if missing. Throws StoreError if the file
+// cannot be opened or is not a database; never deletes or overwrites such a file. Changes not
+// yet flushed are committed when the store is destroyed and lost if the process dies.
 std::unique_ptr<KeyValueStore> OpenSqliteStore(const std::filesystem::path& path);
 
 // Volatile store for tests and headless runs.
 std::unique_ptr<KeyValueStore> MakeMemoryStore();
 
 // The store the game uses (PlayerPrefs). Set once at start; tests install a memory store.
+// Asked for before one is set, it installs a memory store and logs a warning.
 KeyValueStore& Prefs();
 void SetPrefs(std::unique_ptr<KeyValueStore> store);
 bool HasPrefs();
 
 // Default save location: $XDG_DATA_HOME/gorvath/save.db (or ~/.local/share/gorvath/save.db).
 std::filesystem::path DefaultSavePath();
+
+// The value of "--save PATH" (or "--save=PATH") among the program arguments, else the default.
+std::filesystem::path SavePathFromArgs(int argc, const char* const* argv);
 
 }  // namespace engine

@@ -1,0 +1,360 @@
+#include "engine/kv_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+
+namespace fs = std::filesystem;
+using engine::KeyValueStore;
+
+namespace {
+
+// A fresh folder per test, removed afterwards.
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "gorvath-kv-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, ec);
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string IntegrityCheck(const fs::path& p) {
+    sqlite3* db = nullptr;
+    std::string result = "cannot open";
+    if (sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
+        if (stmt && sqlite3_step(stmt) == SQLITE_ROW)
+            result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+// The behaviour every store shares, run against both kinds.
+struct StoreKind {
+    const char* name;
+    std::function<std::unique_ptr<KeyValueStore>(const fs::path& dir)> make;
+};
+
+void PrintTo(const StoreKind& kind, std::ostream* os) {
+    *os << kind.name;
+}
+
+class StoreContractTest : public ::testing::TestWithParam<StoreKind> {
+  protected:
+    TempDir dir;
+    std::unique_ptr<KeyValueStore> store = GetParam().make(dir.path());
+};
+
+TEST_P(StoreContractTest, WritesAreReadBackBeforeAnyFlush) {
+    EXPECT_FALSE(store->HasKey("PlayerData"));
+    EXPECT_EQ(store->GetString("PlayerData"), "");
+    EXPECT_EQ(store->GetString("PlayerData", "none"), "none");
+
+    store->SetString("PlayerData", "{\"diamond\":0}");
+    store->SetString("LastTime", "-8584438712345678901");
+    store->SetString("PlayerData", "{\"diamond\":7}");
+    EXPECT_TRUE(store->HasKey("PlayerData"));
+    EXPECT_EQ(store->GetString("PlayerData", "none"), "{\"diamond\":7}");
+
+    store->SetString("Empty", "");
+    EXPECT_TRUE(store->HasKey("Empty"));
+    EXPECT_EQ(store->GetString("Empty", "none"), "");
+
+    store->Flush();
+    EXPECT_EQ(store->GetString("LastTime"), "-8584438712345678901");
+}
+
+TEST_P(StoreContractTest, KeysAndValuesAreTakenLiterally) {
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"a'; DROP TABLE kv; --", "x"},    {"?1", "bound, not substituted"},
+        {"名字", "能量 ⚡ 12345"},          {std::string("nul\0key", 7), std::string("v\0w", 3)},
+        {"big", std::string(200000, '9')},
+    };
+    for (const auto& [k, v] : pairs) store->SetString(k, v);
+    store->Flush();
+    for (const auto& [k, v] : pairs) {
+        EXPECT_TRUE(store->HasKey(k)) << k;
+        EXPECT_EQ(store->GetString(k), v) << k;
+    }
+    EXPECT_FALSE(store->HasKey("nul"));
+}
+
+TEST_P(StoreContractTest, DeleteKeyAndDeleteAll) {
+    store->SetString("Level", "1");
+    store->SetString("LockList", "2");
+    store->Flush();
+    store->DeleteKey("Level");
+    store->DeleteKey("never there");
+    EXPECT_FALSE(store->HasKey("Level"));
+    EXPECT_TRUE(store->HasKey("LockList"));
+    store->SetString("DailyData", "3");
+    store->DeleteAll();
+    EXPECT_FALSE(store->HasKey("LockList"));
+    EXPECT_FALSE(store->HasKey("DailyData"));
+    store->SetString("PlayerData", "after");
+    store->Flush();
+    EXPECT_EQ(store->GetString("PlayerData"), "after");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, StoreContractTest,
+    ::testing::Values(
+        StoreKind{"Memory", [](const fs::path&) { return engine::MakeMemoryStore(); }},
+        StoreKind{"Sqlite",
+                  [](const fs::path& d) { return engine::OpenSqliteStore(d / "save.db"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SqliteStoreTest, FlushedStateSurvivesReopenAndFolderIsMade) {
+    TempDir dir;
+    fs::path file = dir.path() / "deep" / "gorvath" / "save.db";
+    {
+        auto store = engine::OpenSqliteStore(file);
+        store->SetString("PlayerData", "one");
+        store->SetString("Level", "two");
+        store->Flush();
+        store->DeleteKey("Level");
+        store->Flush();
+    }
+    auto store = engine::OpenSqliteStore(file);
+    EXPECT_EQ(store->GetString("PlayerData"), "one");
+    EXPECT_FALSE(store->HasKey("Level"));
+    EXPECT_EQ(IntegrityCheck(file), "ok");
+}
+
+TEST(SqliteStoreTest, UsesWriteAheadLog) {
+    TempDir dir;
+    fs::path file = dir.path() / "save.db";
+    auto store = engine::OpenSqliteStore(file);
+    store->SetString("k", "v");
+    store->Flush();
+    EXPECT_TRUE(fs::exists(fs::path(file.string() + "-wal")));
+}
+
+// A child writes pairs of keys in a loop, flushing after each pair and leaving a half-written
+// pair pending; it is killed at a random moment. The parent must find the last whole pair.
+TEST(SqliteStoreTest, KilledWriterLeavesTheLastFlushedSave) {
+    TempDir dir;
+    fs::path file = dir.path() / "save.db";
+    for (int round = 0; round < 6; ++round) {
+        int pipefd[2];
+        ASSERT_EQ(pipe(pipefd), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipefd[0]);
+            try {
+                auto store = engine::OpenSqliteStore(file);
+                long base = std::atol(store->GetString("a", "0").c_str());
+                for (long i = base + 1;; ++i) {
+                    store->SetString("a", std::to_string(i));
+                    store->SetString("pad", std::string(static_cast<size_t>(i % 5000), 'x'));
+                    store->SetString("b", std::to_string(i));
+                    store->Flush();
+                    [[maybe_unused]] auto n = write(pipefd[1], &i, sizeof i);
+                    store->SetString("a", "-1");  // never flushed
+                }
+            } catch (...) {
+            }
+            _exit(3);
+        }
+        close(pipefd[1]);
+        long reported = 0;
+        for (int reads = 0; reads < 50 + round * 37; ++reads)
+            ASSERT_EQ(read(pipefd[0], &reported, sizeof reported), ssize_t(sizeof reported));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        while (read(pipefd[0], &reported, sizeof reported) == ssize_t(sizeof reported)) {
+        }
+        close(pipefd[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped on its own in round " << round;
+
+        ASSERT_EQ(IntegrityCheck(file), "ok") << "round " << round;
+        auto store = engine::OpenSqliteStore(file);
+        long a = std::atol(store->GetString("a").c_str());
+        EXPECT_EQ(store->GetString("a"), store->GetString("b")) << "round " << round;
+        EXPECT_GE(a, reported) << "round " << round;
+        EXPECT_LE(a, reported + 1) << "round " << round;
+        EXPECT_EQ(store->GetString("pad").size(), static_cast<size_t>(a % 5000));
+    }
+}
+
+// Places the store cannot be opened: each must fail with the path in the message and leave
+// whatever was there as it was.
+struct BadPlace {
+    const char* name;
+    std::function<fs::path(const fs::path& dir)> prepare;  // returns the store path
+};
+
+void PrintTo(const BadPlace& place, std::ostream* os) {
+    *os << place.name;
+}
+
+class SqliteBadPlaceTest : public ::testing::TestWithParam<BadPlace> {};
+
+TEST_P(SqliteBadPlaceTest, ThrowsNamingThePathAndTouchesNothing) {
+    TempDir dir;
+    fs::path target = GetParam().prepare(dir.path());
+    std::optional<std::string> before;
+    if (fs::is_regular_file(target)) before = ReadBytes(target);
+    try {
+        engine::OpenSqliteStore(target);
+        FAIL() << "opened " << target;
+    } catch (const engine::StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find(target.string()), std::string::npos) << e.what();
+    }
+    if (before) {
+        EXPECT_EQ(ReadBytes(target), *before);
+    }
+    EXPECT_FALSE(fs::exists(target.string() + "-wal"));
+    EXPECT_FALSE(fs::exists(target.string() + "-journal"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, SqliteBadPlaceTest,
+    ::testing::Values(BadPlace{"TextFile",
+                               [](const fs::path& d) {
+                                   WriteBytes(d / "save.db",
+                                              "{\"diamond\":3} this is not a database\n" +
+                                                  std::string(5000, 'z'));
+                                   return d / "save.db";
+                               }},
+                      BadPlace{"ForeignDatabase",
+                               [](const fs::path& d) {
+                                   sqlite3* db = nullptr;
+                                   sqlite3_open((d / "other.db").c_str(), &db);
+                                   sqlite3_exec(
+                                       db,
+                                       "CREATE TABLE notes(t TEXT); INSERT INTO notes VALUES('x')",
+                                       nullptr, nullptr, nullptr);
+                                   sqlite3_close(db);
+                                   return d / "other.db";
+                               }},
+                      BadPlace{"FolderIsAFile",
+                               [](const fs::path& d) {
+                                   WriteBytes(d / "plain", "plain file");
+                                   return d / "plain" / "save.db";
+                               }},
+                      BadPlace{"PathIsAFolder",
+                               [](const fs::path& d) {
+                                   fs::create_directories(d / "save.db");
+                                   return d / "save.db";
+                               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SqliteStoreTest, UnwritableFolderThrowsNamingThePath) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    TempDir dir;
+    fs::path locked = dir.path() / "locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    fs::path target = locked / "save.db";
+    try {
+        engine::OpenSqliteStore(target);
+        FAIL();
+    } catch (const engine::StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find(target.string()), std::string::npos) << e.what();
+    }
+}
+
+class SavePathTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
+            const char* v = std::getenv(name);
+            saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+        }
+    }
+    void TearDown() override {
+        for (auto& [name, value] : saved) {
+            if (value)
+                setenv(name, value->c_str(), 1);
+            else
+                unsetenv(name);
+        }
+    }
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+};
+
+TEST_F(SavePathTest, DefaultFollowsXdgThenHome) {
+    struct Case {
+        const char* xdg;  // nullptr: unset
+        const char* expected;
+    };
+    setenv("HOME", "/home/pilot", 1);
+    for (const Case& c : {Case{"/data/xdg", "/data/xdg/gorvath/save.db"},
+                          Case{nullptr, "/home/pilot/.local/share/gorvath/save.db"},
+                          Case{"", "/home/pilot/.local/share/gorvath/save.db"},
+                          Case{"relative/dir", "/home/pilot/.local/share/gorvath/save.db"}}) {
+        if (c.xdg)
+            setenv("XDG_DATA_HOME", c.xdg, 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(engine::DefaultSavePath(), fs::path(c.expected)) << (c.xdg ? c.xdg : "unset");
+    }
+}
+
+TEST_F(SavePathTest, SaveArgumentOverridesDefault) {
+    setenv("XDG_DATA_HOME", "/data/xdg", 1);
+    struct Case {
+        std::vector<const char*> args;
+        const char* expected;
+    };
+    for (const Case& c : {Case{{"gorvath", "--save", "/tmp/a.db"}, "/tmp/a.db"},
+                          Case{{"gorvath", "--headless", "--save=/tmp/b.db"}, "/tmp/b.db"},
+                          Case{{"gorvath", "--headless"}, "/data/xdg/gorvath/save.db"},
+                          Case{{"gorvath", "--save"}, "/data/xdg/gorvath/save.db"}}) {
+        EXPECT_EQ(engine::SavePathFromArgs(static_cast<int>(c.args.size()), c.args.data()),
+                  fs::path(c.expected));
+    }
+}
+
+TEST(PrefsTest, FallsBackToMemoryWithWarningAndCanBeReplaced) {
+    engine::SetPrefs(nullptr);
+    {
+        engine::ScopedLogCapture log;
+        EXPECT_FALSE(engine::HasPrefs());
+        engine::Prefs().SetString("k", "v");
+        EXPECT_EQ(log->Count(engine::LogLevel::Warning), 1u);
+    }
+    EXPECT_TRUE(engine::HasPrefs());
+    EXPECT_EQ(engine::Prefs().GetString("k"), "v");
+    engine::SetPrefs(engine::MakeMemoryStore());
+    EXPECT_FALSE(engine::Prefs().HasKey("k"));
+    engine::SetPrefs(nullptr);
+}
+
+}  // namespace
