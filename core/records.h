@@ -3,6 +3,8 @@
 // through GameDataManager. Field order is the order of keys in the saved JSON.
 #include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // Parts are numbered 0-139; the id indexes every per-part list.
 inline constexpr int kPartCount = 140;
@@ -77,3 +79,28 @@ struct DailyData {
 
     bool operator==(const DailyData&) const = default;
 };
+
+// The saved JSON text of a record: one object, keys in declaration order, no spaces.
+std::string ToJson(const Player& record);
+std::string ToJson(const LevelList& record);
+std::string ToJson(const LockList& record);
+std::string ToJson(const DailyData& record);
+
+// What reading a saved text found wrong. Every problem has already been mended: a text that is
+// no JSON object gives the whole default record, a bad field its default, a list of the wrong
+// length is padded with defaults or cut.
+struct ReadReport {
+    bool unreadable = false;
+    std::vector<std::string> errors;    // the text, or fields of the wrong type or value
+    std::vector<std::string> warnings;  // mended without losing a value
+    bool clean() const { return !unreadable && errors.empty() && warnings.empty(); }
+};
+
+// Replaces `out` with the record read from `text`; fields missing from the text keep defaults.
+ReadReport FromJson(std::string_view text, Player& out);
+ReadReport FromJson(std::string_view text, LevelList& out);
+ReadReport FromJson(std::string_view text, LockList& out);
+ReadReport FromJson(std::string_view text, DailyData& out);
+
+// Energy texts are decimal digits without leading zeros ("0" alone may be zero).
+bool IsEnergyText(std::string_view text);

@@ -1,0 +1,48 @@
+#pragma once
+// Owner of the four saved records for the whole process: loads them at start, writes them on
+// every save, erases the store on request and starts a fresh daily record on a new day.
+#include <any>
+#include <functional>
+#include <string_view>
+
+#include "core/records.h"
+#include "framework/base.h"
+#include "framework/event_center.h"
+
+class GameDataManager : public BASE<GameDataManager> {
+  public:
+    // Fresh default records; the new-day reset listens to "ANewDay".
+    GameDataManager();
+
+    Player _playerdata;
+    LevelList _level;
+    LockList lockList;
+    DailyData _dailyData;
+    int order = 1;  // presses of the upgrade panel's multiplier button; not saved
+
+    // Reads the four records from the store. A missing key gives that record's defaults; a bad
+    // text is kept under "<key>.bad.<ticks>" before its defaults (or its good fields) are used.
+    void LoadByPlayerfres();
+    // Writes the four records; the caller flushes.
+    void SaveByPlayerfres();
+    // Erases every key of the store; the records in memory stay as they are.
+    void DelatePlayerfres();
+    // The new-day reset; `info` is ignored.
+    void NewDaydata(const std::any& info);
+
+  private:
+    template <typename Rec>
+    void Load(std::string_view key, Rec& record);
+
+    EventSubscription new_day_;
+};
+
+// The restart button: wipes the save, stops game time and quits, so the next start begins
+// from the defaults. Whoever wires the button supplies how time stops and the app quits.
+class RESTART {
+  public:
+    std::function<void()> stop_game_time;
+    std::function<void()> quit;
+
+    void Restart();
+};
