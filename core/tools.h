@@ -1,0 +1,38 @@
+#pragma once
+// The short texts the screens show for energy, minutes and seconds, the integer-times-fraction
+// product of prices and offline earnings, and the two interface fonts.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class Tools {
+  public:
+    // A system font by name at a size.
+    struct Font {
+        std::string_view name;
+        int size;
+    };
+
+    static constexpr std::string_view Chinse = "DroidSansChinese";
+    static constexpr std::string_view English = "Arial";
+    static constexpr Font Chines30{Chinse, 30};
+    static constexpr Font English30{English, 30};
+
+    // Prices, rewards and yields: two decimals of the unit, cut, trailing zeros dropped
+    // (1050 -> "1.05K", 1500000 -> "1.5M"); units K M B T AA AB; a negative keeps its sign.
+    static std::string NumberToStr(int64_t num);
+
+    // The energy held: always two decimals, cut (12345 -> "12.34K"); units K M B T Q W. A
+    // negative text logs an error and 22 or more digits log a warning; both give "".
+    static std::string NumberToStr(std::string_view num);
+
+    // Minutes as hours:minutes:00 (125 -> "2:05:00").
+    static std::string TimeToStr(int time);
+
+    // Seconds as seconds:hundredths, only the seconds padded (5.07 -> "05:7").
+    static std::string SecondToStr(float time);
+
+    // a times b cut to two decimals in single precision (LongXFloat(100, 1.05f) is 104). A
+    // result beyond the 64-bit range logs a warning and saturates.
+    static int64_t LongXFloat(int64_t a, float b);
+};

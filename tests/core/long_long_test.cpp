@@ -1,0 +1,293 @@
+#include "core/long_long.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+
+namespace {
+
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+
+// Schoolbook arithmetic on nine-digit limbs, least significant limb first: a second opinion
+// that shares nothing with the digit-by-digit code under test.
+using Limbs = std::vector<uint32_t>;
+constexpr uint32_t kBase = 1'000'000'000;
+
+Limbs ToLimbs(const std::string& s) {
+    Limbs out;
+    for (size_t end = s.size(); end > 0;) {
+        size_t begin = end >= 9 ? end - 9 : 0;
+        out.push_back(static_cast<uint32_t>(std::stoul(s.substr(begin, end - begin))));
+        end = begin;
+    }
+    return out;
+}
+
+std::string FromLimbs(const Limbs& limbs) {
+    size_t top = limbs.size();
+    while (top > 1 && limbs[top - 1] == 0) --top;
+    if (top == 0) return "0";
+    std::string out = std::to_string(limbs[top - 1]);
+    for (size_t i = top - 1; i-- > 0;) {
+        std::string part = std::to_string(limbs[i]);
+        out += std::string(9 - part.size(), '0') + part;
+    }
+    return out;
+}
+
+std::string ReferenceSum(const std::string& a, const std::string& b) {
+    Limbs x = ToLimbs(a), y = ToLimbs(b);
+    if (x.size() < y.size()) x.swap(y);
+    uint32_t carry = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        uint32_t s = x[i] + (i < y.size() ? y[i] : 0) + carry;
+        carry = s >= kBase ? 1 : 0;
+        x[i] = s - carry * kBase;
+    }
+    if (carry) x.push_back(1);
+    return FromLimbs(x);
+}
+
+std::string RandomNumber(std::mt19937_64& rng, size_t digits) {
+    std::uniform_int_distribution<int> digit(0, 9), lead(1, 9);
+    std::string s(digits, '0');
+    for (char& c : s) c = static_cast<char>('0' + digit(rng));
+    s[0] = static_cast<char>('0' + lead(rng));
+    return s;
+}
+
+// Every big-number test runs with the vector addition loop and with the portable one.
+class LongLongTest : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override { previous_ = long_long_internal::UseVectorKernel(GetParam()); }
+    void TearDown() override { long_long_internal::UseVectorKernel(previous_); }
+    engine::ScopedLogCapture log_;
+
+  private:
+    bool previous_ = true;
+};
+
+INSTANTIATE_TEST_SUITE_P(Kernels, LongLongTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Vector" : "Portable"; });
+
+TEST_P(LongLongTest, PlusAddsDigitTexts) {
+    struct Case {
+        const char* a;
+        const char* b;
+        const char* sum;
+    };
+    const Case cases[] = {
+        {"999", "1", "1000"},
+        {"1", "999", "1000"},
+        {"5", "0", "5"},
+        {"0", "0", "0"},
+        {"123456789012345678901234567890", "987654321098765432109876543210",
+         "1111111110111111111011111111100"},
+        {"0099", "1", "0100"},  // leading zeros of an operand are kept, not added
+        {"", "7", "7"},
+        {"", "", ""},
+        {"9999999999999999999999999999999999999999", "1",
+         "10000000000000000000000000000000000000000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LongLong::Plus(c.a, c.b), c.sum) << c.a << " + " << c.b;
+        std::string energy = c.a;
+        LongLong::PlusInPlace(energy, c.b);
+        EXPECT_EQ(energy, c.sum) << c.a << " += " << c.b;
+    }
+}
+
+TEST_P(LongLongTest, PlusWithA64BitOperand) {
+    struct Case {
+        const char* a;
+        int64_t c;
+        const char* sum;
+    };
+    const Case cases[] = {
+        {"5", 0, "5"},
+        {"123456789012345678901234567890", 0, "123456789012345678901234567890"},
+        {"0", kMax, "9223372036854775807"},
+        {"99999999999999999999", kMax, "109223372036854775806"},
+        {"1", 9999999999, "10000000000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LongLong::Plus(c.a, c.c), c.sum) << c.a << " + " << c.c;
+        std::string energy = c.a;
+        LongLong::PlusInPlace(energy, c.c);
+        EXPECT_EQ(energy, c.sum) << c.a << " += " << c.c;
+    }
+}
+
+TEST_P(LongLongTest, LongSumsMatchAReferenceAcrossBlockBoundaries) {
+    std::mt19937_64 rng(20261223);
+    const size_t lengths[] = {1, 2, 9, 31, 32, 33, 63, 64, 65, 95, 96, 97, 1000, 1023, 1024, 1025};
+    for (size_t la : lengths) {
+        for (size_t lb : lengths) {
+            std::string a = RandomNumber(rng, la), b = RandomNumber(rng, lb);
+            std::string expected = ReferenceSum(a, b);
+            ASSERT_EQ(LongLong::Plus(a, b), expected) << la << " + " << lb;
+            LongLong::PlusInPlace(a, b);
+            ASSERT_EQ(a, expected) << la << " += " << lb;
+        }
+    }
+}
+
+TEST_P(LongLongTest, CarriesRunThroughWholeBlocksOfNines) {
+    // Sums of exactly 9 pass a carry on; they are where a block-wise carry goes wrong.
+    const std::string nines(1000, '9');
+    EXPECT_EQ(LongLong::Plus(nines, "1"), "1" + std::string(1000, '0'));
+    std::string fours(1000, '4'), fives(1000, '5');
+    fives.back() = '6';
+    EXPECT_EQ(LongLong::Plus(fours, fives), "1" + std::string(999, '0') + "0");
+    fives.back() = '5';
+    EXPECT_EQ(LongLong::Plus(fours, fives), nines);
+
+    std::mt19937_64 rng(7);
+    for (int round = 0; round < 200; ++round) {
+        // Digit pairs summing to 9 with a few generators sprinkled in.
+        std::string a = RandomNumber(rng, 300), b(300, '0');
+        for (size_t i = 0; i < a.size(); ++i) b[i] = static_cast<char>('9' - (a[i] - '0'));
+        for (int k = 0; k < 3; ++k) b[rng() % b.size()] = '9';
+        b[0] = b[0] == '0' ? '1' : b[0];
+        ASSERT_EQ(LongLong::Plus(a, b), ReferenceSum(a, b)) << a << " + " << b;
+    }
+}
+
+TEST_P(LongLongTest, InPlaceSumOfANumberWithItself) {
+    std::string energy = "123456789123456789123456789123456789";
+    LongLong::PlusInPlace(energy, energy);
+    EXPECT_EQ(energy, "246913578246913578246913578246913578");
+    std::string small = "5";
+    LongLong::PlusInPlace(small, std::string_view(small));
+    EXPECT_EQ(small, "10");
+}
+
+TEST_P(LongLongTest, MinusSubtractsAndDropsLeadingZeros) {
+    struct Case {
+        const char* a;
+        const char* b;
+        const char* difference;
+    };
+    const Case cases[] = {
+        {"100", "99", "1"},
+        {"1000", "1", "999"},
+        {"5", "5", "0"},
+        {"0", "0", "0"},
+        {"007", "7", "0"},
+        {"123456789012345678901234567890", "123456789012345678901234567889", "1"},
+        // A reversed subtraction gives "-" and the digits of b - a, leading zeros included.
+        {"99", "100", "-001"},
+        {"5", "10", "-05"},
+        {"3", "8", "-5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LongLong::minus(c.a, c.b), c.difference) << c.a << " - " << c.b;
+    EXPECT_EQ(LongLong::minus("1000", int64_t{1}), "999");
+    EXPECT_EQ(LongLong::minus("5", int64_t{7}), "-2");
+    EXPECT_EQ(LongLong::minus("9223372036854775807", kMax), "0");
+    EXPECT_EQ(log_->Count(engine::LogLevel::Warning), 0u);
+}
+
+TEST_P(LongLongTest, MinusUndoesPlus) {
+    std::mt19937_64 rng(99);
+    for (size_t digits : {1u, 20u, 33u, 1000u}) {
+        std::string a = RandomNumber(rng, digits), b = RandomNumber(rng, digits / 2 + 1);
+        EXPECT_EQ(LongLong::minus(LongLong::Plus(a, b), b), a);
+        EXPECT_EQ(LongLong::minus(LongLong::Plus(a, b), a), b);
+    }
+}
+
+TEST_P(LongLongTest, BorrowLeftOverFromLeadingZerosWarnsAndStillAnswers) {
+    // "010" is the longer text, so it counts as the larger number.
+    EXPECT_EQ(LongLong::minus("010", "99"), "911");
+    EXPECT_TRUE(log_->Contains(engine::LogLevel::Warning, "计算错误"));
+}
+
+TEST_P(LongLongTest, ComeparaTellsWhetherAIsAtLeastB) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool at_least;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"10", "9", true, false},  // the longer text wins
+        {"9", "10", false, false},   {"123", "123", true, true}, {"122", "123", false, false},
+        {"124", "123", true, false}, {"0", "0", true, true},     {"010", "99", true, false},
+        {"", "", true, true},
+    };
+    for (const Case& c : cases) {
+        log_.sink().Clear();
+        EXPECT_EQ(LongLong::Comepara(c.a, c.b), c.at_least) << c.a << " >= " << c.b;
+        EXPECT_EQ(log_->Contains(engine::LogLevel::Log, "两数字相等"), c.equal) << c.a;
+    }
+}
+
+TEST_P(LongLongTest, ComeparaWithA64BitPrice) {
+    struct Case {
+        const char* a;
+        int64_t c;
+        bool at_least;
+    };
+    const Case cases[] = {
+        {"0", 0, true},
+        {"1", 0, true},
+        {"123456789012345678901234567890", 0, true},
+        {"12345678901234567890", kMax, true},
+        {"9223372036854775807", kMax, true},
+        {"9223372036854775806", kMax, false},
+        {"999", 1000, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LongLong::Comepara(c.a, c.c), c.at_least) << c.a << " >= " << c.c;
+}
+
+TEST_P(LongLongTest, OffZeroStripsLeadingZerosOfDigitsOnly) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {{"000", "0"}, {"0012", "12"},   {"0", "0"},
+                          {"5", "5"},   {"-001", "-001"}, {"1000", "1000"}};
+    for (const Case& c : cases) EXPECT_EQ(LongLong::OffZero(c.in), c.out) << c.in;
+    EXPECT_THROW(LongLong::OffZero(""), BigNumberFormatError);
+}
+
+// The caller's assignment must not happen: the energy keeps its value when an operand is bad.
+TEST_P(LongLongTest, FormatErrorLeavesTheEnergyUnchanged) {
+    const std::string start = "1000000000000000000000000000000000000000000000009999";
+    std::string energy = start;
+    EXPECT_THROW(energy = LongLong::Plus(energy, "12a"), BigNumberFormatError);
+    EXPECT_THROW(energy = LongLong::Plus("1x", energy), BigNumberFormatError);
+    EXPECT_THROW(energy = LongLong::Plus(energy, int64_t{-1}), BigNumberFormatError);
+    EXPECT_THROW(energy = LongLong::Plus(energy, "-5"), BigNumberFormatError);
+    EXPECT_THROW(energy = LongLong::Plus(energy, " 1"), BigNumberFormatError);
+    EXPECT_THROW(energy = LongLong::minus(energy, "1.5"), BigNumberFormatError);
+    EXPECT_THROW(energy = LongLong::minus(energy, int64_t{-3}), BigNumberFormatError);
+    EXPECT_THROW(LongLong::Comepara(energy, "1e5"), BigNumberFormatError);
+    EXPECT_THROW(LongLong::Comepara(energy, std::numeric_limits<int64_t>::min()),
+                 BigNumberFormatError);
+    EXPECT_THROW(LongLong::PlusInPlace(energy, int64_t{-3}), BigNumberFormatError);
+    EXPECT_THROW(LongLong::PlusInPlace(energy, "99x9"), BigNumberFormatError);
+    std::string long_bad(100, '7');
+    long_bad[40] = '/';
+    EXPECT_THROW(LongLong::PlusInPlace(energy, long_bad), BigNumberFormatError);
+    EXPECT_EQ(energy, start);
+
+    // The carry of 1 + 9999 runs through the nines into the bad character: nothing is written.
+    std::string broken = "1x9999";
+    EXPECT_THROW(LongLong::PlusInPlace(broken, int64_t{1}), BigNumberFormatError);
+    EXPECT_EQ(broken, "1x9999");
+    std::string wide_bad(64, '5');
+    wide_bad[10] = ':';
+    EXPECT_THROW(energy = LongLong::Plus(wide_bad, std::string(64, '1')), BigNumberFormatError);
+    EXPECT_EQ(energy, start);
+}
+
+}  // namespace

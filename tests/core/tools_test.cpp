@@ -1,0 +1,141 @@
+#include "core/tools.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/log.h"
+
+namespace {
+
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+
+TEST(ToolsNumberToStr, IntegerShowsTwoDecimalsCutWithoutTrailingZeros) {
+    struct Case {
+        int64_t num;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0"},
+        {999, "999"},
+        {-99, "-99"},
+        {1000, "1K"},
+        {1050, "1.05K"},
+        {1239, "1.23K"},
+        {999999, "999.99K"},
+        {1500000, "1.5M"},
+        {123456789, "123.45M"},
+        {1234567890, "1.23B"},
+        {10000000000000, "10T"},    // 14 digits
+        {1000000000000000, "1AA"},  // 16 digits
+        {999999999999999999, "999.99AA"},
+        {1000000000000000000, "1AB"},
+        {kMax, "9.22AB"},
+        // The minus sign counts as a digit when the unit is picked.
+        {-1234, "-1.23K"},
+        {-999, "-0.99K"},
+        {-100000, "-0.1M"},
+        {kMin, "-9.22AB"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Tools::NumberToStr(c.num), c.text) << c.num;
+}
+
+TEST(ToolsNumberToStr, TextAlwaysShowsTwoDecimalsCut) {
+    struct Case {
+        std::string num;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"0", "0"},
+        {"999", "999"},
+        {"1000", "1.00K"},
+        {"12345", "12.34K"},
+        {"777202", "777.20K"},
+        {"1000000", "1.00M"},
+        {"9876543210", "9.87B"},
+        {"1234567890123", "1.23T"},
+        {"1234567890123456", "1.23Q"},
+        {"123456789012345678", "123.45Q"},
+        {"1234567890123456789", "1.23W"},
+        {"123456789012345678901", "123.45W"},  // 21 digits: the last unit
+    };
+    engine::ScopedLogCapture log;
+    for (const Case& c : cases) EXPECT_EQ(Tools::NumberToStr(c.num), c.text) << c.num;
+    EXPECT_TRUE(log->entries().empty());
+}
+
+TEST(ToolsNumberToStr, TextOutOfRangeOrNegativeGivesNothingAndLogs) {
+    engine::ScopedLogCapture log;
+    EXPECT_EQ(Tools::NumberToStr(std::string(22, '1')), "");
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "请扩大范围，超限了"));
+    EXPECT_EQ(Tools::NumberToStr(std::string(100000, '9')), "");
+
+    EXPECT_EQ(Tools::NumberToStr(std::string("-1234")), "");
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "s=输入的值不应为负数"));
+    EXPECT_EQ(log->Count(engine::LogLevel::Error), 1u);
+}
+
+TEST(ToolsTimeToStr, MinutesAsHoursMinutesAndZeroSeconds) {
+    struct Case {
+        int minutes;
+        const char* text;
+    };
+    const Case cases[] = {{0, "0:00:00"},     {9, "0:09:00"},     {59, "0:59:00"},
+                          {60, "1:00:00"},    {125, "2:05:00"},   {600, "10:00:00"},
+                          {1439, "23:59:00"}, {6000, "100:00:00"}};
+    for (const Case& c : cases) EXPECT_EQ(Tools::TimeToStr(c.minutes), c.text) << c.minutes;
+}
+
+TEST(ToolsSecondToStr, SecondsPaddedHundredthsNot) {
+    struct Case {
+        float seconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        {12.34f, "12:34"}, {5.07f, "05:7"}, {0.5f, "00:0"},  // below one second there is no
+                                                             // remainder to show
+        {0.0f, "00:0"},    {30.0f, "30:0"}, {10.0f, "10:0"}, {2.5f, "02:50"},
+        {9.99f, "09:98"},                    // 9.99 is 9.98999977 in single precision
+        {59.99f, "59:99"}, {1.01f, "01:0"},  // 1.00999999: the hundredth is cut away
+    };
+    for (const Case& c : cases) EXPECT_EQ(Tools::SecondToStr(c.seconds), c.text) << c.seconds;
+    EXPECT_EQ(Tools::SecondToStr(std::nanf("")), "00:0");
+}
+
+TEST(ToolsLongXFloat, FractionIsCutToHundredthsInSinglePrecision) {
+    struct Case {
+        int64_t a;
+        float b;
+        int64_t product;
+    };
+    const Case cases[] = {
+        {100, 1.05f, 104},  // 1.05 x 100 is 104.99999 in single precision
+        {100, 1.239f, 123},
+        {1000, 1.5f, 1500},
+        {7, 0.5f, 3},
+        {-7, 0.5f, -3},
+        {0, 123.0f, 0},
+        {100, std::nanf(""), 0},
+        {int64_t{1} << 62, 1.5f, 6917529027641081856},
+        {kMax, 1.0f, kMax},  // a x 100 overflows on the way, the result does not
+    };
+    engine::ScopedLogCapture log;
+    for (const Case& c : cases)
+        EXPECT_EQ(Tools::LongXFloat(c.a, c.b), c.product) << c.a << " x " << c.b;
+    EXPECT_EQ(log->Count(engine::LogLevel::Warning), 0u);
+}
+
+TEST(ToolsLongXFloat, BeyondTheRangeSaturatesAndWarns) {
+    engine::ScopedLogCapture log;
+    EXPECT_EQ(Tools::LongXFloat(kMax, 2.0f), kMax);
+    EXPECT_EQ(Tools::LongXFloat(kMax / 2, 2.5f), kMax);
+    EXPECT_EQ(Tools::LongXFloat(kMin, 2.0f), kMin);
+    EXPECT_EQ(Tools::LongXFloat(1000, 1e30f), kMax);
+    EXPECT_EQ(log->Count(engine::LogLevel::Warning), 4u);
+}
+
+}  // namespace
