@@ -1,0 +1,91 @@
+#include "core/formulas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+ButtonCons Part(int64_t lv_up_coast, float lv_up_con, float lv_max) {
+    ButtonCons row;
+    row.LvUpCoast = lv_up_coast;
+    row.LvUpCon = lv_up_con;
+    row.LvMax = lv_max;
+    return row;
+}
+
+TEST(RoundPriceTest, NearestWithHalvesToEvenAndSaturation) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    const struct {
+        float price;
+        int64_t rounded;
+    } cases[] = {
+        {0.0f, 0},
+        {2.5f, 2},
+        {3.5f, 4},
+        {4.4f, 4},
+        {4.6f, 5},
+        {-2.5f, -2},
+        {1e30f, kMax},
+        {9.3e18f, kMax},
+        {-1e30f, kMin},
+        {std::nanf(""), 0},
+        {16777217.0f, 16777216},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RoundPrice(c.price), c.rounded) << c.price;
+}
+
+TEST(PartStepTest, PricesOfOrdinaryAndFinalSteps) {
+    using Kind = PartStep::Kind;
+    const struct {
+        const char* what;
+        ButtonCons row;
+        int level, multiplier;
+        Kind kind;
+        int64_t price;
+        int new_level;
+    } cases[] = {
+        {"first level is free", Part(100, 1, 1000), 0, 1, Kind::Ordinary, 0, 1},
+        {"levels 0-9 at x10", Part(100, 1, 1000), 0, 10, Kind::Ordinary, 4500, 10},
+        {"level 5 at x1", Part(100, 1, 1000), 5, 1, Kind::Ordinary, 500, 6},
+        {"levels 200-299 at x100", Part(100, 1, 1000), 200, 100, Kind::Ordinary, 2495000, 300},
+        {"factor applies", Part(100, 1.5f, 1000), 5, 1, Kind::Ordinary, 750, 6},
+        {"55 > 50 is final", Part(100, 1, 50), 45, 10, Kind::Final, 9500, 50},
+        {"50 = 50 is final", Part(100, 1, 50), 40, 10, Kind::Final, 9000, 50},
+        {"last level alone", Part(100, 1, 50), 49, 1, Kind::Final, 9900, 50},
+        {"x100 close to the top", Part(100, 2, 1000), 950, 100, Kind::Final, 390000, 1000},
+        {"at the top", Part(100, 1, 50), 50, 1, Kind::None, 0, 0},
+        {"exact half rounds down to even", Part(1, 2.5f, 1000), 1, 1, Kind::Ordinary, 2, 2},
+        {"exact half rounds up to even", Part(1, 3.5f, 1000), 1, 1, Kind::Ordinary, 4, 2},
+        // 2 x (2^24 + 1) is not a float: the product is taken as 2^25.
+        {"single precision product", Part(16777217, 1, 1000), 1, 1, Kind::Ordinary, 16777216, 2},
+    };
+    for (const auto& c : cases) {
+        PartStep step = NextPartStep(c.row, c.level, c.multiplier);
+        EXPECT_EQ(step.kind, c.kind) << c.what;
+        EXPECT_EQ(step.price, c.price) << c.what;
+        if (c.kind != Kind::None) {
+            EXPECT_EQ(step.new_level, c.new_level) << c.what;
+        }
+    }
+}
+
+TEST(SkillTest, VideoStepsMaximaAndPriceColumns) {
+    for (int level : {0, 1, 2, 5, 10, 20}) EXPECT_FALSE(IsVideoStep(level)) << level;
+    for (int level : {6, 11, 16, 21}) EXPECT_TRUE(IsVideoStep(level)) << level;
+    EXPECT_EQ(SkillMaxLevel(_produce_sys_buttontype::OffMultiply), 20);
+    EXPECT_EQ(SkillMaxLevel(_produce_sys_buttontype::OffTime), 25);
+    EXPECT_EQ(SkillMaxLevel(_produce_sys_buttontype::ClickEnerge), 25);
+
+    ButtonCons2 row;
+    row.MultiplyCoast = 11;
+    row.OffTimeCoast = 22;
+    row.ClickECoast = 33;
+    EXPECT_EQ(SkillPrice(row, _produce_sys_buttontype::OffMultiply), 11);
+    EXPECT_EQ(SkillPrice(row, _produce_sys_buttontype::OffTime), 22);
+    EXPECT_EQ(SkillPrice(row, _produce_sys_buttontype::ClickEnerge), 33);
+}
+
+}  // namespace
