@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/tools.h"
+
 int64_t RoundPrice(float price) {
     // 2^63 is exactly representable; anything at or above it does not fit.
     constexpr float kLimit = 9223372036854775808.0f;
@@ -32,6 +34,13 @@ PartStep NextPartStep(const ButtonCons& row, int level, int multiplier) {
         step.new_level = int(lv_max);
     }
     return step;
+}
+
+int64_t ProduceLevelPrice(const ButtonCons& row, int level) {
+    if (level <= 0) return 0;
+    // The power is taken in double and stored as a float, as the engine's float power does.
+    const float growth = float(std::pow(double(row.ProuduceCon), double(level)));
+    return Tools::LongXFloat(row.ProuduceLvCoast, growth);
 }
 
 int SkillMaxLevel(_produce_sys_buttontype type) {

@@ -23,6 +23,10 @@ struct PartStep {
 };
 PartStep NextPartStep(const ButtonCons& row, int level, int multiplier);
 
+// Energy for the next production level from production level `level` (level 0 is bought with a
+// rewarded video and has no energy price; 0 is returned for it).
+int64_t ProduceLevelPrice(const ButtonCons& row, int level);
+
 // The three skills of the upgrade page.
 enum class _produce_sys_buttontype { OffMultiply = 0, OffTime = 1, ClickEnerge = 2 };
 

@@ -72,6 +72,25 @@ TEST(PartStepTest, PricesOfOrdinaryAndFinalSteps) {
     }
 }
 
+TEST(ProduceLevelPriceTest, GrowsGeometricallyWithTheFactorCutToTwoDecimals) {
+    ButtonCons row;
+    row.ProuduceLvCoast = 1000;
+    row.ProuduceCon = 1.5f;
+    const struct {
+        int level;
+        int64_t price;
+    } cases[] = {
+        {0, 0},                             // the first production level is a video
+        {1, 1500},   {2, 2250}, {3, 3370},  // 1.5^3 = 3.375 acts as 3.37
+        {10, 57660},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ProduceLevelPrice(row, c.level), c.price) << c.level;
+
+    // 1.05 x 100 is just below 105 in a float, so a factor of 1.05 acts as 1.04.
+    row.ProuduceCon = 1.05f;
+    EXPECT_EQ(ProduceLevelPrice(row, 1), 1040);
+}
+
 TEST(SkillTest, VideoStepsMaximaAndPriceColumns) {
     for (int level : {0, 1, 2, 5, 10, 20}) EXPECT_FALSE(IsVideoStep(level)) << level;
     for (int level : {6, 11, 16, 21}) EXPECT_TRUE(IsVideoStep(level)) << level;
