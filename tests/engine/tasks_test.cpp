@@ -110,5 +110,238 @@ TEST_F(TasksTest, ATaskThatThrowsIsLoggedWithItsOwnerAndTheFrameGoesOn) {
     EXPECT_EQ(tasks.Count(), 1u);
 }
 
+// Marks its flag when the coroutine frame holding it is destroyed.
+struct Sentinel {
+    bool* destroyed;
+    ~Sentinel() { *destroyed = true; }
+};
+
+Task CountFrames(int& frames, bool& destroyed) {
+    Sentinel sentinel{&destroyed};
+    while (true) {
+        co_await NextFrame();
+        ++frames;
+    }
+}
+
+TEST_F(TasksTest, InvokeRepeatingCountsOncePerSecondAtThirtyFramesAndPausesWithTheGame) {
+    int ticks = 0;
+    tasks.InvokeRepeating(owner, 1, 1, [&] { ++ticks; });
+    Frames(300, 1.0 / 30);
+    EXPECT_EQ(ticks, 10);
+    clock.SetTimeScale(0);
+    Frames(300, 1.0 / 30);
+    EXPECT_EQ(ticks, 10);
+    clock.SetTimeScale(1);
+    Frames(150, 1.0 / 30);
+    EXPECT_EQ(ticks, 15);
+}
+
+TEST_F(TasksTest, StoppingByHandleDuringAStepEndsTheTaskBeforeItsTurn) {
+    int victim_frames = 0;
+    bool victim_destroyed = false;
+    TaskHandle victim;
+    // Started first, so it runs before the victim in each step.
+    tasks.Invoke(owner, 0.1, [&] { EXPECT_TRUE(tasks.Stop(victim)); });
+    victim = tasks.Start(owner, CountFrames(victim_frames, victim_destroyed));
+    Frame(0.05);
+    EXPECT_EQ(victim_frames, 1);
+    Frame(0.05);  // the invoke fires first and stops the victim in the same step
+    EXPECT_EQ(victim_frames, 1);
+    EXPECT_TRUE(victim_destroyed);
+    EXPECT_FALSE(tasks.IsRunning(victim));
+    EXPECT_FALSE(tasks.Stop(victim));
+    EXPECT_EQ(tasks.Count(), 0u);
+}
+
+TEST_F(TasksTest, ATaskStoppingItselfEndsAtItsNextWait) {
+    TaskHandle self;
+    std::vector<int> seen;
+    auto body = [](TaskScheduler& s, TaskHandle& h, std::vector<int>& out) -> Task {
+        for (int i = 0;; ++i) {
+            out.push_back(i);
+            if (i == 1) s.Stop(h);
+            co_await NextFrame();
+        }
+    };
+    self = tasks.Start(owner, body(tasks, self, seen));
+    Frames(4, 0.1);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1}));
+    EXPECT_EQ(tasks.Count(), 0u);
+}
+
+TEST_F(TasksTest, OwnerDestroyedDuringAStepEndsItsTasksWithoutResumingThem) {
+    auto doomed = MakeOwner("Canvas/Reminder");
+    int frames = 0;
+    bool destroyed = false;
+    tasks.Invoke(owner, 0.1, [&] { doomed.reset(); });
+    tasks.Start(doomed, CountFrames(frames, destroyed));
+    Frame(0.05);
+    Frame(0.05);
+    EXPECT_EQ(frames, 1);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(tasks.Count(), 0u);
+}
+
+TEST_F(TasksTest, DeactivatingTheOwnerEndsItsTasksForGood) {
+    int frames = 0;
+    bool destroyed = false;
+    TaskHandle h = tasks.Start(owner, CountFrames(frames, destroyed));
+    Frame(0.1);
+    owner->active = false;
+    Frame(0.1);
+    owner->active = true;
+    Frames(3, 0.1);
+    EXPECT_EQ(frames, 1);
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(tasks.IsRunning(h));
+}
+
+TEST_F(TasksTest, StartOnAnInactiveOrGoneOwnerStartsNothing) {
+    ScopedLogCapture capture;
+    bool ran = false;
+    auto body = [](bool& flag) -> Task {
+        flag = true;
+        co_return;
+    };
+    owner->active = false;
+    EXPECT_FALSE(tasks.Start(owner, body(ran)).valid());
+    EXPECT_FALSE(tasks.Start(OwnerRef{}, body(ran)).valid());
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(capture->Count(LogLevel::Warning), 2u);
+    EXPECT_TRUE(capture->Contains("Canvas/Panel/Kuang"));
+}
+
+TEST_F(TasksTest, StopAllEndsOnlyThatOwnersTasks) {
+    auto other = MakeOwner("Canvas/Other");
+    int mine = 0, theirs = 0;
+    bool d1 = false, d2 = false;
+    tasks.Start(owner, CountFrames(mine, d1));
+    tasks.Start(other, CountFrames(theirs, d2));
+    tasks.StopAll(owner);
+    Frame(0.1);
+    EXPECT_EQ(mine, 0);
+    EXPECT_EQ(theirs, 1);
+}
+
+Task Child(std::vector<std::string>& out, bool fail) {
+    out.push_back("child starts");
+    co_await WaitSeconds(1);
+    if (fail) throw std::runtime_error("child failed");
+    out.push_back("child ends");
+}
+
+Task Parent(std::vector<std::string>& out, bool fail) {
+    out.push_back("parent starts");
+    try {
+        co_await Child(out, fail);
+    } catch (const std::exception& e) {
+        out.push_back(std::string("caught ") + e.what());
+    }
+    out.push_back("parent resumes");
+    co_await NextFrame();
+    out.push_back("parent ends");
+}
+
+TEST_F(TasksTest, AwaitingATaskRunsItToCompletionWithinTheParent) {
+    struct Case {
+        bool fail;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {false, {"parent starts", "child starts", "child ends", "parent resumes", "parent ends"}},
+        {true,
+         {"parent starts", "child starts", "caught child failed", "parent resumes", "parent ends"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> log;
+        TaskHandle h = tasks.Start(owner, Parent(log, c.fail));
+        EXPECT_EQ(log.size(), 2u);
+        Frames(3, 0.25);
+        EXPECT_TRUE(tasks.IsRunning(h));  // the child's second is not over yet
+        Frames(2, 0.25);
+        EXPECT_EQ(log, c.expected);
+        EXPECT_FALSE(tasks.IsRunning(h));
+    }
+}
+
+TEST_F(TasksTest, StoppingAParentDestroysTheChildItAwaits) {
+    bool child_destroyed = false;
+    int frames = 0;
+    auto parent = [](int& f, bool& d) -> Task { co_await CountFrames(f, d); };
+    TaskHandle h = tasks.Start(owner, parent(frames, child_destroyed));
+    Frame(0.1);
+    EXPECT_TRUE(tasks.Stop(h));
+    EXPECT_TRUE(child_destroyed);
+    Frame(0.1);
+    EXPECT_EQ(frames, 1);
+}
+
+TEST_F(TasksTest, TaskStartedDuringAStepRunsItsStartOnlyAndResumesNextFrame) {
+    std::vector<std::string> log;
+    auto inner = [](std::vector<std::string>& out) -> Task {
+        out.push_back("inner start");
+        co_await WaitSeconds(0);
+        out.push_back("inner resumed");
+    };
+    tasks.Invoke(owner, 0, [&] {
+        tasks.Start(owner, inner(log));
+        log.push_back("after start");
+    });
+    Frame(0.1);
+    EXPECT_EQ(log, (std::vector<std::string>{"inner start", "after start"}));
+    Frame(0.1);
+    EXPECT_EQ(log.back(), "inner resumed");
+}
+
+TEST_F(TasksTest, WaitUntilChecksOncePerFrameFromTheNextFrame) {
+    int checks = 0;
+    bool open = false, done = false;
+    auto body = [](int& c, bool& o, bool& d) -> Task {
+        co_await WaitUntil([&] {
+            ++c;
+            return o;
+        });
+        d = true;
+    };
+    open = true;  // already true: still waits for the next frame
+    tasks.Start(owner, body(checks, open, done));
+    EXPECT_FALSE(done);
+    open = false;
+    Frames(3, 0.1);
+    EXPECT_EQ(checks, 3);
+    open = true;
+    Frame(0.1);
+    EXPECT_TRUE(done);
+}
+
+TEST_F(TasksTest, EndOfFrameResumesAfterTheUpdateStepOfTheSameFrame) {
+    std::vector<std::string> log;
+    auto body = [](std::vector<std::string>& out) -> Task {
+        co_await EndOfFrame();
+        out.push_back("end of frame 1");
+        co_await EndOfFrame();
+        out.push_back("end of frame 2");
+    };
+    clock.Tick(0.1);
+    tasks.Start(owner, body(log));  // as if from an Update
+    tasks.StepUpdate(clock);
+    EXPECT_TRUE(log.empty());
+    tasks.StepEndOfFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"end of frame 1"}));
+    Frame(0.1);
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(TasksTest, DestroyingTheSchedulerDestroysSuspendedTasks) {
+    bool destroyed = false;
+    int frames = 0;
+    {
+        TaskScheduler local(clock);
+        local.Start(owner, CountFrames(frames, destroyed));
+    }
+    EXPECT_TRUE(destroyed);
+}
+
 }  // namespace
 }  // namespace engine
