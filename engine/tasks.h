@@ -18,6 +18,10 @@
 // Order within a frame (the World's loop): Clock::Tick, Update of every component,
 // StepUpdate (game and real time waits, NextFrame, WaitUntil, Invoke), LateUpdate,
 // StepEndOfFrame (EndOfFrame waits).
+//
+// Lifetime: a coroutine lambda must not capture anything. Its captures live in the lambda
+// object, which is gone after the call that made the task, while the task runs on for frames;
+// pass what it needs as parameters (copied into the coroutine frame) instead.
 #include <coroutine>
 #include <cstdint>
 #include <exception>

@@ -61,9 +61,10 @@ TEST_F(TasksTest, GameTimeWaitStandsStillWhilePausedRealTimeWaitDoesNot) {
 TEST_F(TasksTest, InvokeRepeatingKeepsAFixedGrid) {
     std::vector<double> calls;
     tasks.InvokeRepeating(owner, 0.5, 1.0, [&] { calls.push_back(clock.time()); });
-    Frames(12, 0.25);  // 3.0 s
-    Frames(2, 0.25);   // 3.5 s
-    EXPECT_EQ(calls, (std::vector<double>{0.5, 1.5, 2.5, 3.5}));
+    // Frames of 0.3125 s: each call comes on the first frame at or past 0.5, 1.5, 2.5, 3.5, so
+    // the late first call (0.625) does not push the second one to 1.625.
+    Frames(12, 0.3125);
+    EXPECT_EQ(calls, (std::vector<double>{0.625, 1.5625, 2.5, 3.75}));
 }
 
 TEST_F(TasksTest, InvokeNeverRunsInsideTheCall) {
@@ -292,6 +293,34 @@ TEST_F(TasksTest, TaskStartedDuringAStepRunsItsStartOnlyAndResumesNextFrame) {
     EXPECT_EQ(log, (std::vector<std::string>{"inner start", "after start"}));
     Frame(0.1);
     EXPECT_EQ(log.back(), "inner resumed");
+}
+
+TEST_F(TasksTest, AWaitStartedDuringAnUpdateNeverEndsInTheSameFrame) {
+    struct Case {
+        const char* name;
+        std::function<detail::WaitAwaiter()> wait;
+    };
+    const Case cases[] = {
+        {"NextFrame", [] { return NextFrame(); }},
+        {"WaitSeconds(0)", [] { return WaitSeconds(0); }},
+        {"WaitRealSeconds(0)", [] { return WaitRealSeconds(0); }},
+        {"WaitUntil(true)", [] { return WaitUntil([] { return true; }); }},
+        {"WaitWhile(false)", [] { return WaitWhile([] { return false; }); }},
+    };
+    auto body = [](std::function<detail::WaitAwaiter()> wait, bool& done) -> Task {
+        co_await wait();
+        done = true;
+    };
+    for (const Case& c : cases) {
+        bool done = false;
+        clock.Tick(0.1);
+        tasks.Start(owner, body(c.wait, done));  // as if from an Update
+        tasks.StepUpdate(clock);
+        tasks.StepEndOfFrame();
+        EXPECT_FALSE(done) << c.name;
+        Frame(0.1);
+        EXPECT_TRUE(done) << c.name;
+    }
 }
 
 TEST_F(TasksTest, WaitUntilChecksOncePerFrameFromTheNextFrame) {
