@@ -26,7 +26,8 @@ class Random {
     std::uint64_t state_ = 0;
 };
 
-// The generator game code draws from.
+// The generator game code draws from. It starts from a fixed seed, so a headless run repeats
+// itself; the desktop game seeds it once at start-up.
 Random& Rng();
 // Makes `replacement` the process-wide generator (not owned); nullptr restores the built-in one.
 void SetRng(Random* replacement);
