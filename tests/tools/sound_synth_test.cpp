@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace synth = tools::synth;
 using synth::Buffer;
 
@@ -346,7 +348,9 @@ TEST(GameSoundsTest, PackagedFilesMatchTheirRecipes) {
 }
 
 TEST(GameSoundsTest, WritesEveryFileAndReportsAFolderItCannotMake) {
-    const auto root = std::filesystem::path(testing::TempDir()) / "gorvath_soundgen_test";
+    // One folder per process: other checkouts run this test at the same time.
+    const auto root = std::filesystem::path(testing::TempDir()) /
+                      ("gorvath_soundgen_test_" + std::to_string(getpid()));
     std::filesystem::remove_all(root);
     const auto written = synth::WriteGameSounds(root);
     ASSERT_TRUE(written.has_value());
