@@ -38,20 +38,70 @@ bool CopyCheckedPortable(const char* src, size_t n, char* dst) {
     return AllDigitsPortable(src, n);
 }
 
-// Adds the n-digit windows x and y (most significant first) plus `carry` into out, which may be
-// x itself. Returns the carry out of the first digit; `bad` is set on a non-digit.
-unsigned AddWindowPortable(const char* x, const char* y, size_t n, char* out, unsigned carry,
-                           bool& bad) {
-    unsigned any_bad = 0;
-    for (size_t i = n; i-- > 0;) {
-        unsigned dx = static_cast<unsigned char>(x[i] - '0');
-        unsigned dy = static_cast<unsigned char>(y[i] - '0');
-        any_bad |= (dx > 9 ? 1u : 0u) | (dy > 9 ? 1u : 0u);
-        unsigned s = dx + dy + carry;
-        carry = s >= 10 ? 1u : 0u;
-        out[i] = static_cast<char>('0' + s - 10 * carry);
+// Eight digits at a time in 64-bit words. A word is read the way the digits lie in memory, so
+// its lowest byte holds the most significant digit of the eight.
+constexpr uint64_t kZeros = 0x3030303030303030;
+
+inline uint64_t Load8(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+inline bool EightDigits(uint64_t w) {
+    constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0;
+    // Every high nibble 3 first, so that adding 6 cannot run into the next byte.
+    return (w & kHigh) == kZeros && ((w + 0x0606060606060606) & kHigh) == kZeros;
+}
+
+// The first k < 8 digits of p as a word of eight, zeros in front. `room` says whether eight
+// bytes may be read from p.
+inline uint64_t LoadLeading(const char* p, size_t k, bool room) {
+    uint64_t w = 0;
+    if (room) {
+        w = Load8(p);
+    } else {
+        for (size_t i = 0; i < k; ++i)
+            w |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
     }
-    if (any_bad) bad = true;
+    return (w << (8 * (8 - k))) | (kZeros >> (8 * k));
+}
+
+// Adds two words of eight digits plus carry. Turned around, the least significant digit is the
+// low byte; with 246 added to every digit sum the 64-bit addition ripples the decimal carries (a
+// byte of 10 or more overflows into the next), and the bytes that did not overflow, still 246
+// too high and so with their top bit set, get it taken off. The top byte's bit tells whether
+// the word carried out.
+inline unsigned AddWord(uint64_t wx, uint64_t wy, unsigned carry, uint64_t& digits, bool& ok) {
+    ok &= EightDigits(wx) & EightDigits(wy);
+    uint64_t t = __builtin_bswap64(wx + wy) + 0x9696969696969696 + carry;
+    unsigned carry_out = static_cast<unsigned>(~t >> 63);
+    t -= ((t >> 7) & 0x0101010101010101) * 246;
+    digits = __builtin_bswap64(t + kZeros);
+    return carry_out;
+}
+
+// Adds the n-digit windows x and y (most significant first) plus carry into out, which may be
+// x itself. Returns the carry out of the first digit; `bad` is set on a non-digit. `room` says
+// whether eight bytes may be read from the start of x and y even when n is smaller.
+unsigned AddWords(const char* x, const char* y, size_t n, char* out, unsigned carry, bool& bad,
+                  bool room = false) {
+    bool ok = true;
+    size_t k = n;
+    for (; k >= 8; k -= 8) {
+        uint64_t digits;
+        carry = AddWord(Load8(x + k - 8), Load8(y + k - 8), carry, digits, ok);
+        std::memcpy(out + k - 8, &digits, 8);
+    }
+    if (k > 0) {
+        room = room || n >= 8;
+        uint64_t digits;
+        AddWord(LoadLeading(x, k, room), LoadLeading(y, k, room), carry, digits, ok);
+        // A carry out of the leading digits lands in the zero in front of them.
+        carry = ((digits >> (8 * (7 - k))) & 0xFF) == '1' ? 1u : 0u;
+        std::memcpy(out, reinterpret_cast<const char*>(&digits) + 8 - k, k);
+    }
+    if (!ok) bad = true;
     return carry;
 }
 
@@ -75,48 +125,88 @@ __attribute__((target("avx2"))) bool CheckDigitsAvx2(const char* src, size_t n, 
     return kCopy ? CopyCheckedPortable(src + i, n - i, dst + i) : AllDigitsPortable(src + i, n - i);
 }
 
-// Each step adds 32 digit pairs (sums 0..18), then settles the carries of the whole block at
-// once: with one bit per digit, least significant digit at bit 0, g marks sums >= 10 and p sums
-// of exactly 9; the carry into every digit is ((g << 1 | carry_in) + p) ^ p.
+// Carry settling between the four 8-digit lanes of a 32-digit block. Lane 0 holds the most
+// significant digits. Index: carry into the block | lanes that carry out by themselves << 1 |
+// lanes of all nines, which pass a carry on, << 5. Value: lanes receiving a carry (bits 0-3)
+// and the carry out of the block (bit 4).
+struct LaneCarries {
+    uint8_t entry[512];
+    constexpr LaneCarries() : entry() {
+        for (unsigned i = 0; i < 512; ++i) {
+            unsigned c = i & 1, g = (i >> 1) & 15, p = (i >> 5) & 15, into = 0;
+            for (int lane = 3; lane >= 0; --lane) {
+                into |= c << lane;
+                c = ((g >> lane) & 1) | (((p >> lane) & 1) & c);
+            }
+            entry[i] = static_cast<uint8_t>(into | c << 4);
+        }
+    }
+};
+constexpr LaneCarries kLaneCarries;
+
+// A one in each 64-bit lane named by the 4-bit index.
+struct LaneOnes {
+    alignas(32) uint64_t lanes[16][4];
+    constexpr LaneOnes() : lanes() {
+        for (unsigned m = 0; m < 16; ++m)
+            for (unsigned lane = 0; lane < 4; ++lane) lanes[m][lane] = (m >> lane) & 1;
+    }
+};
+constexpr LaneOnes kLaneOnes;
+
+struct DigitCheck {
+    __m256i low, high;  // the smallest and largest characters seen
+};
+
+// Adds the 32-digit blocks x and y plus carry into out; returns the carry out.
+// Each 8-digit lane is turned around so that its least significant digit is the low byte; adding
+// 246 to every digit sum then lets the 64-bit addition ripple the decimal carries within the lane
+// (a byte of 10 or more overflows into the next one), and bytes that did not overflow keep 246
+// too much, which the final unsigned minimum takes off.
+__attribute__((target("avx2"), always_inline)) inline unsigned AddBlockAvx2(
+    const char* x, const char* y, char* out, unsigned carry, DigitCheck& check) {
+    const __m256i reverse_lanes =
+        _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1,
+                         0, 15, 14, 13, 12, 11, 10, 9, 8);
+    // '0' + '0' + 150 = 246.
+    const __m256i offset = _mm256_set1_epi8(static_cast<char>(150));
+    const __m256i minus_246 = _mm256_set1_epi8(10);
+    __m256i vx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x));
+    __m256i vy = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y));
+    check.low = _mm256_min_epu8(check.low, _mm256_min_epu8(vx, vy));
+    check.high = _mm256_max_epu8(check.high, _mm256_max_epu8(vx, vy));
+    __m256i sum = _mm256_shuffle_epi8(_mm256_add_epi8(vx, vy), reverse_lanes);
+    __m256i t = _mm256_add_epi64(sum, offset);
+    // A lane that carried out has lost its top byte's 246, so its sign bit is clear.
+    unsigned generate = ~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(t))) & 15;
+    unsigned propagate = static_cast<unsigned>(
+        _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(t, _mm256_set1_epi64x(-1)))));
+    unsigned settled = kLaneCarries.entry[carry | generate << 1 | propagate << 5];
+    t = _mm256_add_epi64(
+        t, _mm256_load_si256(reinterpret_cast<const __m256i*>(kLaneOnes.lanes[settled & 15])));
+    __m256i digits = _mm256_min_epu8(t, _mm256_add_epi8(t, minus_246));
+    digits = _mm256_add_epi8(digits, _mm256_set1_epi8('0'));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_shuffle_epi8(digits, reverse_lanes));
+    return settled >> 4;
+}
+
 __attribute__((target("avx2"))) unsigned AddWindowAvx2(const char* x, const char* y, size_t n,
                                                        char* out, unsigned carry, bool& bad) {
-    const __m256i zero = _mm256_set1_epi8('0');
-    const __m256i nine = _mm256_set1_epi8(9);
-    const __m256i ten = _mm256_set1_epi8(10);
-    const __m256i reverse_lane =
-        _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11,
-                         10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-    // Byte j of a block takes bit 31 - j of the carry mask.
-    const __m256i mask_byte = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 2, 2, 2, 1, 1,
-                                               1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0);
-    const __m256i mask_bit =
-        _mm256_setr_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32,
-                         16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
-    __m256i any_bad = _mm256_setzero_si256();
+    DigitCheck check{_mm256_set1_epi8('0'), _mm256_set1_epi8('9')};
     size_t k = n;
     while (k >= 32) {
         k -= 32;
-        __m256i dx =
-            _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + k)), zero);
-        __m256i dy =
-            _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + k)), zero);
-        any_bad = _mm256_or_si256(
-            any_bad, _mm256_or_si256(_mm256_subs_epu8(dx, nine), _mm256_subs_epu8(dy, nine)));
-        __m256i s = _mm256_add_epi8(dx, dy);
-        __m256i reversed = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(s, reverse_lane), 0x4E);
-        uint32_t g = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(reversed, nine)));
-        uint32_t p = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(reversed, nine)));
-        uint64_t sum = ((static_cast<uint64_t>(g) << 1) | carry) + p;
-        uint32_t into = static_cast<uint32_t>(sum ^ p);
-        carry = static_cast<unsigned>(sum >> 32);
-        __m256i bits = _mm256_and_si256(
-            _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(into)), mask_byte), mask_bit);
-        __m256i d = _mm256_sub_epi8(s, _mm256_cmpeq_epi8(bits, mask_bit));
-        d = _mm256_min_epu8(d, _mm256_sub_epi8(d, ten));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_add_epi8(d, zero));
+        carry = AddBlockAvx2(x + k, y + k, out + k, carry, check);
     }
-    if (!_mm256_testz_si256(any_bad, any_bad)) bad = true;
-    return AddWindowPortable(x, y, k, out, carry, bad);
+    // The leading digits, if any; the blocks after them leave room to read whole words.
+    if (k > 0) carry = AddWords(x, y, k, out, carry, bad, n >= 32);
+    __m256i low_ok =
+        _mm256_cmpeq_epi8(_mm256_max_epu8(check.low, _mm256_set1_epi8('0')), check.low);
+    __m256i high_ok =
+        _mm256_cmpeq_epi8(_mm256_min_epu8(check.high, _mm256_set1_epi8('9')), check.high);
+    if (_mm256_movemask_epi8(_mm256_and_si256(low_ok, high_ok)) != -1) bad = true;
+    return carry;
 }
 
 bool g_vector = __builtin_cpu_supports("avx2");
@@ -147,9 +237,9 @@ bool CopyChecked(const char* src, size_t n, char* dst) {
 
 unsigned AddWindow(const char* x, const char* y, size_t n, char* out, unsigned carry, bool& bad) {
 #ifdef GORVATH_LONG_LONG_AVX2
-    if (g_vector) return AddWindowAvx2(x, y, n, out, carry, bad);
+    if (g_vector && n >= 32) return AddWindowAvx2(x, y, n, out, carry, bad);
 #endif
-    return AddWindowPortable(x, y, n, out, carry, bad);
+    return AddWords(x, y, n, out, carry, bad);
 }
 
 // Adds one to the digits p[0, n); returns true when the carry runs out past the first digit.
@@ -208,13 +298,18 @@ std::string LongLong::Plus(std::string_view a, std::string_view b) {
     std::string_view longer = b.size() >= a.size() ? b : a;
     std::string_view shorter = b.size() >= a.size() ? a : b;
     size_t head = longer.size() - shorter.size();
-    std::string out(longer.size(), '\0');
+    // Leading digits summing to 10 or more must carry out, so the extra digit gets its room
+    // up front instead of moving the whole sum along afterwards.
+    size_t grows = 0;
+    if (head == 0 && !longer.empty() && longer[0] - '0' + shorter[0] - '0' >= 10) grows = 1;
+    std::string out(longer.size() + grows, '1');
+    char* digits = out.data() + grows;
     bool bad = false;
     unsigned carry =
-        AddWindow(longer.data() + head, shorter.data(), shorter.size(), out.data() + head, 0, bad);
-    if (!CopyChecked(longer.data(), head, out.data())) bad = true;
+        AddWindow(longer.data() + head, shorter.data(), shorter.size(), digits + head, 0, bad);
+    if (!CopyChecked(longer.data(), head, digits)) bad = true;
     if (bad) ThrowFormat(AllDigits(a) ? b : a);
-    if (carry && Increment(out.data(), head)) out.insert(out.begin(), '1');
+    if (carry && !grows && Increment(digits, head)) out.insert(out.begin(), '1');
     return out;
 }
 

@@ -126,7 +126,8 @@ TEST_P(LongLongTest, PlusWithA64BitOperand) {
 
 TEST_P(LongLongTest, LongSumsMatchAReferenceAcrossBlockBoundaries) {
     std::mt19937_64 rng(20261223);
-    const size_t lengths[] = {1, 2, 9, 31, 32, 33, 63, 64, 65, 95, 96, 97, 1000, 1023, 1024, 1025};
+    const size_t lengths[] = {1,  2,  7,  8,  9,  15, 16, 17, 19,   20,   31,
+                              32, 33, 63, 64, 65, 95, 96, 97, 1000, 1023, 1025};
     for (size_t la : lengths) {
         for (size_t lb : lengths) {
             std::string a = RandomNumber(rng, la), b = RandomNumber(rng, lb);
@@ -257,6 +258,25 @@ TEST_P(LongLongTest, OffZeroStripsLeadingZerosOfDigitsOnly) {
                           {"5", "5"},   {"-001", "-001"}, {"1000", "1000"}};
     for (const Case& c : cases) EXPECT_EQ(LongLong::OffZero(c.in), c.out) << c.in;
     EXPECT_THROW(LongLong::OffZero(""), BigNumberFormatError);
+}
+
+TEST_P(LongLongTest, EveryNonDigitAnywhereIsAFormatError) {
+    // Characters just outside "0"-"9" and ones whose nibbles look like digits.
+    const char bad_chars[] = {'/', ':', '*', '?', 'a', ' ', '\0', '\xff', '\xb5', '-', '.', 'J'};
+    const size_t lengths[] = {1, 5, 8, 9, 16, 17, 32, 33, 70};
+    for (size_t n : lengths) {
+        for (size_t at : {size_t{0}, n / 2, n - 1}) {
+            for (char c : bad_chars) {
+                std::string bad(n, '4');
+                bad[at] = c;
+                const std::string good(n, '5');
+                EXPECT_THROW(LongLong::Plus(bad, good), BigNumberFormatError) << n << " " << at;
+                EXPECT_THROW(LongLong::Plus(good, bad), BigNumberFormatError) << n << " " << at;
+                EXPECT_THROW(LongLong::Comepara(bad, good), BigNumberFormatError) << n;
+                EXPECT_THROW(LongLong::minus(good + "0", bad), BigNumberFormatError) << n;
+            }
+        }
+    }
 }
 
 // The caller's assignment must not happen: the energy keeps its value when an operand is bad.

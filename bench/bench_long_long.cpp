@@ -1,0 +1,137 @@
+// Energy arithmetic against the raw cost of moving the same bytes and against GMP's round trip
+// through text (how the energy would be updated if it were held by GMP but saved as digits).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/long_long.h"
+#include "core/tools.h"
+
+#ifdef GORVATH_HAVE_GMP
+#include <gmp.h>
+#endif
+
+namespace {
+
+std::string RandomDigits(size_t n, uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::string s(n, '0');
+    for (char& c : s) c = static_cast<char>('0' + rng() % 10);
+    s[0] = '7';
+    return s;
+}
+
+constexpr int64_t kProduce = 987654321987654;
+
+void BM_Plus20And19Digits(benchmark::State& state) {
+    const std::string a = "98765432109876543210", b = "1234567890123456789";
+    std::string sum;
+    for (auto _ : state) {
+        sum = LongLong::Plus(a, b);
+        benchmark::DoNotOptimize(sum.data());
+    }
+}
+BENCHMARK(BM_Plus20And19Digits);
+
+void BM_PlusLong(benchmark::State& state) {
+    bool previous = long_long_internal::UseVectorKernel(state.range(1) != 0);
+    const auto n = static_cast<size_t>(state.range(0));
+    const std::string a = RandomDigits(n, 1), b = RandomDigits(n, 2);
+    // The sum is kept like the energy is, so its memory is reused rather than handed back to the
+    // system and faulted in again on every call.
+    std::string sum;
+    for (auto _ : state) {
+        sum = LongLong::Plus(a, b);
+        benchmark::DoNotOptimize(sum.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+    state.SetLabel(state.range(1) ? "vector" : "portable");
+    long_long_internal::UseVectorKernel(previous);
+}
+BENCHMARK(BM_PlusLong)->ArgsProduct({{1000, 100000}, {1, 0}});
+
+void BM_Memcpy(benchmark::State& state) {
+    const auto n = static_cast<size_t>(state.range(0));
+    const std::string a = RandomDigits(n, 1);
+    std::vector<char> out(n);
+    for (auto _ : state) {
+        std::memcpy(out.data(), a.data(), n);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_Memcpy)->Arg(1000)->Arg(100000);
+
+// The tick: energy = Plus(energy, produce), with the production a 64-bit integer.
+void BM_TickInPlace(benchmark::State& state) {
+    std::string energy = RandomDigits(static_cast<size_t>(state.range(0)), 3);
+    for (auto _ : state) {
+        LongLong::PlusInPlace(energy, kProduce);
+        benchmark::DoNotOptimize(energy.data());
+    }
+}
+BENCHMARK(BM_TickInPlace)->Arg(20)->Arg(100000);
+
+void BM_TickCopy(benchmark::State& state) {
+    std::string energy = RandomDigits(static_cast<size_t>(state.range(0)), 3);
+    for (auto _ : state) {
+        energy = LongLong::Plus(energy, kProduce);
+        benchmark::DoNotOptimize(energy.data());
+    }
+}
+BENCHMARK(BM_TickCopy)->Arg(20)->Arg(100000);
+
+void BM_ComeparaPrice(benchmark::State& state) {
+    const std::string energy = RandomDigits(static_cast<size_t>(state.range(0)), 4);
+    for (auto _ : state) benchmark::DoNotOptimize(LongLong::Comepara(energy, kProduce));
+}
+BENCHMARK(BM_ComeparaPrice)->Arg(20)->Arg(100000);
+
+void BM_NumberToStrText(benchmark::State& state) {
+    const std::string energy = RandomDigits(18, 5);
+    for (auto _ : state) benchmark::DoNotOptimize(Tools::NumberToStr(energy));
+}
+BENCHMARK(BM_NumberToStrText);
+
+#ifdef GORVATH_HAVE_GMP
+
+void BM_GmpPlusRoundTrip(benchmark::State& state) {
+    const auto n = static_cast<size_t>(state.range(0));
+    const std::string a = RandomDigits(n, 1), b = RandomDigits(n, 2);
+    mpz_t x, y;
+    mpz_inits(x, y, nullptr);
+    std::vector<char> out(n + 2);
+    for (auto _ : state) {
+        mpz_set_str(x, a.c_str(), 10);
+        mpz_set_str(y, b.c_str(), 10);
+        mpz_add(x, x, y);
+        benchmark::DoNotOptimize(mpz_get_str(out.data(), 10, x));
+    }
+    mpz_clears(x, y, nullptr);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_GmpPlusRoundTrip)->Arg(20)->Arg(1000)->Arg(100000);
+
+void BM_GmpTickRoundTrip(benchmark::State& state) {
+    const auto n = static_cast<size_t>(state.range(0));
+    std::string energy = RandomDigits(n, 3);
+    mpz_t x;
+    mpz_init(x);
+    std::vector<char> out(n + 2);
+    for (auto _ : state) {
+        mpz_set_str(x, energy.c_str(), 10);
+        mpz_add_ui(x, x, static_cast<unsigned long>(kProduce));
+        benchmark::DoNotOptimize(mpz_get_str(out.data(), 10, x));
+    }
+    mpz_clear(x);
+}
+BENCHMARK(BM_GmpTickRoundTrip)->Arg(20)->Arg(100000);
+
+#endif
+
+}  // namespace
+
+BENCHMARK_MAIN();
