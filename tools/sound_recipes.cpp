@@ -141,7 +141,7 @@ Buffer Bgm() {
         for (int beat = 0; beat < 4; ++beat) {
             const double at = bar_start + beat * kBeat;
             const auto seed = static_cast<uint32_t>(1000 + bar * 4 + beat);
-            if (beat % 2 == 0) MixInto(drums, Kick(130, 45, 0.28, 0.9f), at, 1.0f, true);
+            if (beat % 2 == 0) MixInto(drums, Kick(130, 45, 0.28, 0.8f), at, 1.0f, true);
             if (beat % 2 == 1 && bar >= 4) {
                 MixInto(drums,
                         FilteredNoise(0.03, {0.001, 0.12, 0.0f, 0.05}, seed, Mode::BandPass, 1800,
@@ -161,9 +161,9 @@ Buffer Bgm() {
 
     Buffer mix = Buffer::Silence(length);
     MixInto(mix, pad, 0, 1.0f, true);
-    MixInto(mix, bass, 0, 0.55f, true);
+    MixInto(mix, bass, 0, 0.5f, true);
     MixInto(mix, arp, 0, 0.5f, true);
-    MixInto(mix, drums, 0, 0.45f, true);
+    MixInto(mix, drums, 0, 0.38f, true);
     MixInto(mix, bells, 0, 0.5f, true);
     ApplyLooped(mix, Filter(Mode::HighPass, 25, 0.7));
     Normalize(mix, 0.85f);
@@ -324,7 +324,8 @@ Buffer Continued() {
         const double t = static_cast<double>(i) / b.rate;
         const double pulse = 0.75 + 0.25 * std::sin(kTwoPi * pulse_hz * t);
         const double hum = 0.5 * std::sin(kTwoPi * 55 * t) + 0.3 * std::sin(kTwoPi * 110 * t) +
-                           0.15 * std::sin(kTwoPi * 165 * t);
+                           0.15 * std::sin(kTwoPi * 165 * t) + 0.12 * std::sin(kTwoPi * 220 * t) +
+                           0.08 * std::sin(kTwoPi * 330 * t);
         const double shimmer =
             0.08 * std::sin(kTwoPi * 880 * t) * (0.5 + 0.5 * std::sin(kTwoPi * 2 * pulse_hz * t));
         b.samples[i] = static_cast<float>(pulse * hum + shimmer);

@@ -34,16 +34,33 @@ bool Tag(std::span<const uint8_t> b, size_t at, const char (&tag)[5]) {
     return std::equal(tag, tag + 4, b.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-float Oscillator(Wave wave, double phase) {
+// Smooths a jump of the waveform over the sample on either side of it (polyBLEP), so saw and
+// square waves do not fold their upper harmonics back down as harsh, off-key tones.
+double Blep(double phase, double step) {
+    if (phase < step) {
+        const double t = phase / step;
+        return t + t - t * t - 1.0;
+    }
+    if (phase > 1.0 - step) {
+        const double t = (phase - 1.0) / step;
+        return t * t + t + t + 1.0;
+    }
+    return 0.0;
+}
+
+float Oscillator(Wave wave, double phase, double step) {
     switch (wave) {
         case Wave::Sine:
             return static_cast<float>(std::sin(kTwoPi * phase));
         case Wave::Triangle:
             return static_cast<float>(1.0 - 4.0 * std::abs(phase - 0.5));
         case Wave::Saw:
-            return static_cast<float>(2.0 * phase - 1.0);
-        case Wave::Square:
-            return phase < 0.5 ? 1.0f : -1.0f;
+            return static_cast<float>(2.0 * phase - 1.0 - Blep(phase, step));
+        case Wave::Square: {
+            const double half = phase + 0.5 - std::floor(phase + 0.5);
+            return static_cast<float>((phase < 0.5 ? 1.0 : -1.0) + Blep(phase, step) -
+                                      Blep(half, step));
+        }
     }
     return 0.0f;
 }
@@ -93,8 +110,9 @@ Buffer RenderTone(const Tone& tone, int rate) {
         if (tone.vibrato_semitones != 0) {
             hz *= std::exp2(tone.vibrato_semitones * std::sin(kTwoPi * tone.vibrato_hz * t) / 12);
         }
-        out.samples[i] = tone.gain * tone.env.At(t, tone.hold) * Oscillator(tone.wave, phase);
-        phase += hz / rate;
+        const double step = std::min(0.5, hz / rate);
+        out.samples[i] = tone.gain * tone.env.At(t, tone.hold) * Oscillator(tone.wave, phase, step);
+        phase += step;
         phase -= std::floor(phase);
     }
     return out;

@@ -290,6 +290,33 @@ TEST(ToneTest, GlideEndsNearItsTargetPitch) {
     EXPECT_NEAR(crossings(0.9, 1.0), 200 * std::pow(4.0, 0.95), 25);
 }
 
+// Magnitude of one frequency in a buffer holding whole cycles of it, relative to a unit sine.
+double Amplitude(const Buffer& b, double hz) {
+    double re = 0, im = 0;
+    for (size_t i = 0; i < b.samples.size(); ++i) {
+        const double a = 2 * std::numbers::pi * hz * static_cast<double>(i) / b.rate;
+        re += b.samples[i] * std::cos(a);
+        im += b.samples[i] * std::sin(a);
+    }
+    return 2 * std::hypot(re, im) / static_cast<double>(b.samples.size());
+}
+
+TEST(ToneTest, SawAndSquareKeepFoldedHarmonicsDown) {
+    // At 3000 Hz the fifth harmonic (15000 Hz) is above half the sample rate and would fold
+    // back to 7050 Hz, a fifth of the fundamental's level on a naive wave.
+    for (auto wave : {synth::Wave::Saw, synth::Wave::Square}) {
+        synth::Tone t;
+        t.wave = wave;
+        t.hz = 3000;
+        t.hold = 1.0;
+        t.env = {0.0, 0.0, 1.0f, 0.0};
+        const Buffer b = synth::RenderTone(t);
+        const double fundamental = Amplitude(b, 3000);
+        EXPECT_GT(fundamental, 0.5) << static_cast<int>(wave);
+        EXPECT_LT(Amplitude(b, 7050), 0.05 * fundamental) << static_cast<int>(wave);
+    }
+}
+
 // ---- the game's sounds ----------------------------------------------------------------------
 
 TEST(GameSoundsTest, EveryNameTheGameAsksFor) {
