@@ -369,8 +369,16 @@ TEST(GameSoundsTest, PackagedFilesMatchTheirRecipes) {
         std::ifstream in(file, std::ios::binary);
         ASSERT_TRUE(in) << file << " is missing: run gorvath-soundgen assets";
         const std::vector<uint8_t> packaged{std::istreambuf_iterator<char>(in), {}};
-        EXPECT_TRUE(packaged == synth::EncodeWav(Rendered(sound.path)))
-            << file << " differs from its recipe: run gorvath-soundgen assets";
+        const auto fresh = synth::EncodeWav(Rendered(sound.path));
+        // Same header and length; samples may differ by one step where another maths library
+        // rounds a sine in its last bit, never by more.
+        ASSERT_EQ(packaged.size(), fresh.size()) << file << ": run gorvath-soundgen assets";
+        ASSERT_TRUE(std::equal(fresh.begin(), fresh.begin() + 44, packaged.begin())) << file;
+        int worst = 0;
+        for (size_t i = 0; i < (fresh.size() - 44) / 2; ++i) {
+            worst = std::max(worst, std::abs(Sample(fresh, i) - Sample(packaged, i)));
+        }
+        EXPECT_LE(worst, 1) << file << " differs from its recipe: run gorvath-soundgen assets";
     }
 }
 
