@@ -90,6 +90,17 @@ void BM_ComeparaPrice(benchmark::State& state) {
 }
 BENCHMARK(BM_ComeparaPrice)->Arg(20)->Arg(100000);
 
+// Buying a part: energy = minus(energy, price).
+void BM_MinusPrice(benchmark::State& state) {
+    const std::string energy = RandomDigits(static_cast<size_t>(state.range(0)), 4);
+    std::string rest;
+    for (auto _ : state) {
+        rest = LongLong::minus(energy, kProduce);
+        benchmark::DoNotOptimize(rest.data());
+    }
+}
+BENCHMARK(BM_MinusPrice)->Arg(20)->Arg(100000);
+
 void BM_NumberToStrText(benchmark::State& state) {
     const std::string energy = RandomDigits(18, 5);
     for (auto _ : state) benchmark::DoNotOptimize(Tools::NumberToStr(energy));

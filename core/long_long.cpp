@@ -27,17 +27,6 @@ inline bool IsDigit(char c) {
 
 // ---- Portable loops ----
 
-bool AllDigitsPortable(const char* p, size_t n) {
-    unsigned bad = 0;
-    for (size_t i = 0; i < n; ++i) bad |= static_cast<unsigned char>(p[i] - '0') > 9 ? 1u : 0u;
-    return bad == 0;
-}
-
-bool CopyCheckedPortable(const char* src, size_t n, char* dst) {
-    std::memcpy(dst, src, n);
-    return AllDigitsPortable(src, n);
-}
-
 // Eight digits at a time in 64-bit words. A word is read the way the digits lie in memory, so
 // its lowest byte holds the most significant digit of the eight.
 constexpr uint64_t kZeros = 0x3030303030303030;
@@ -52,6 +41,22 @@ inline bool EightDigits(uint64_t w) {
     constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0;
     // Every high nibble 3 first, so that adding 6 cannot run into the next byte.
     return (w & kHigh) == kZeros && ((w + 0x0606060606060606) & kHigh) == kZeros;
+}
+
+bool AllDigitsPortable(const char* p, size_t n) {
+    if (n < 8) {
+        unsigned bad = 0;
+        for (size_t i = 0; i < n; ++i) bad |= static_cast<unsigned char>(p[i] - '0') > 9 ? 1 : 0;
+        return bad == 0;
+    }
+    bool ok = EightDigits(Load8(p + n - 8));  // the last word may overlap the one before
+    for (size_t i = 0; i + 8 <= n; i += 8) ok &= EightDigits(Load8(p + i));
+    return ok;
+}
+
+bool CopyCheckedPortable(const char* src, size_t n, char* dst) {
+    std::memcpy(dst, src, n);
+    return AllDigitsPortable(src, n);
 }
 
 // The first k < 8 digits of p as a word of eight, zeros in front. `room` says whether eight
@@ -105,6 +110,36 @@ unsigned AddWords(const char* x, const char* y, size_t n, char* out, unsigned ca
     return carry;
 }
 
+// Subtracts two words of eight digits and a borrow. Turned around as in AddWord, the 64-bit
+// subtraction borrows exactly where the decimal one does; a byte that went below zero shows its
+// top bit and gets 10 back.
+inline unsigned SubWord(uint64_t wx, uint64_t wy, unsigned borrow, uint64_t& digits) {
+    uint64_t t = __builtin_bswap64(wx) - __builtin_bswap64(wy) - borrow;
+    unsigned borrow_out = static_cast<unsigned>(t >> 63);
+    t -= ((t >> 7) & 0x0101010101010101) * 246;
+    digits = __builtin_bswap64(t + kZeros);
+    return borrow_out;
+}
+
+// x - y - borrow for the checked n-digit windows x and y into out; returns the borrow out.
+unsigned SubWords(const char* x, const char* y, size_t n, char* out, unsigned borrow) {
+    size_t k = n;
+    for (; k >= 8; k -= 8) {
+        uint64_t digits;
+        borrow = SubWord(Load8(x + k - 8), Load8(y + k - 8), borrow, digits);
+        std::memcpy(out + k - 8, &digits, 8);
+    }
+    if (k > 0) {
+        bool room = n >= 8;
+        uint64_t digits;
+        SubWord(LoadLeading(x, k, room), LoadLeading(y, k, room), borrow, digits);
+        // A borrow out of the leading digits turns the zero in front of them into a nine.
+        borrow = ((digits >> (8 * (7 - k))) & 0xFF) == '9' ? 1u : 0u;
+        std::memcpy(out, reinterpret_cast<const char*>(&digits) + 8 - k, k);
+    }
+    return borrow;
+}
+
 // ---- AVX2 loops, 32 digits a step ----
 
 #ifdef GORVATH_LONG_LONG_AVX2
@@ -125,31 +160,16 @@ __attribute__((target("avx2"))) bool CheckDigitsAvx2(const char* src, size_t n, 
     return kCopy ? CopyCheckedPortable(src + i, n - i, dst + i) : AllDigitsPortable(src + i, n - i);
 }
 
-// Carry settling between the four 8-digit lanes of a 32-digit block. Lane 0 holds the most
-// significant digits. Index: carry into the block | lanes that carry out by themselves << 1 |
-// lanes of all nines, which pass a carry on, << 5. Value: lanes receiving a carry (bits 0-3)
-// and the carry out of the block (bit 4).
-struct LaneCarries {
-    uint8_t entry[512];
-    constexpr LaneCarries() : entry() {
-        for (unsigned i = 0; i < 512; ++i) {
-            unsigned c = i & 1, g = (i >> 1) & 15, p = (i >> 5) & 15, into = 0;
-            for (int lane = 3; lane >= 0; --lane) {
-                into |= c << lane;
-                c = ((g >> lane) & 1) | (((p >> lane) & 1) & c);
-            }
-            entry[i] = static_cast<uint8_t>(into | c << 4);
-        }
-    }
-};
-constexpr LaneCarries kLaneCarries;
+// The four 8-digit lanes of a 32-digit block, lane 0 the most significant, come out of a mask
+// with the least significant lane at bit 0 here.
+constexpr uint8_t kReverse4[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
 
-// A one in each 64-bit lane named by the 4-bit index.
+// A one in each 64-bit lane named by a reversed 4-bit mask.
 struct LaneOnes {
     alignas(32) uint64_t lanes[16][4];
     constexpr LaneOnes() : lanes() {
         for (unsigned m = 0; m < 16; ++m)
-            for (unsigned lane = 0; lane < 4; ++lane) lanes[m][lane] = (m >> lane) & 1;
+            for (unsigned lane = 0; lane < 4; ++lane) lanes[m][lane] = (m >> (3 - lane)) & 1;
     }
 };
 constexpr LaneOnes kLaneOnes;
@@ -177,13 +197,16 @@ __attribute__((target("avx2"), always_inline)) inline unsigned AddBlockAvx2(
     check.high = _mm256_max_epu8(check.high, _mm256_max_epu8(vx, vy));
     __m256i sum = _mm256_shuffle_epi8(_mm256_add_epi8(vx, vy), reverse_lanes);
     __m256i t = _mm256_add_epi64(sum, offset);
-    // A lane that carried out has lost its top byte's 246, so its sign bit is clear.
-    unsigned generate = ~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(t))) & 15;
-    unsigned propagate = static_cast<unsigned>(
-        _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(t, _mm256_set1_epi64x(-1)))));
-    unsigned settled = kLaneCarries.entry[carry | generate << 1 | propagate << 5];
-    t = _mm256_add_epi64(
-        t, _mm256_load_si256(reinterpret_cast<const __m256i*>(kLaneOnes.lanes[settled & 15])));
+    // A lane that carried out has lost its top byte's 246, so its sign bit is clear; a lane of
+    // all nines passes a carry on. With one bit per lane, the carry into every lane is
+    // ((generate << 1 | carry) + propagate) ^ propagate, and bit 4 is the carry out.
+    unsigned generate =
+        kReverse4[~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(t))) & 15];
+    unsigned propagate = kReverse4[_mm256_movemask_pd(
+        _mm256_castsi256_pd(_mm256_cmpeq_epi64(t, _mm256_set1_epi64x(-1))))];
+    unsigned settled = ((generate << 1) | carry) + propagate;
+    t = _mm256_add_epi64(t, _mm256_load_si256(reinterpret_cast<const __m256i*>(
+                                kLaneOnes.lanes[(settled ^ propagate) & 15])));
     __m256i digits = _mm256_min_epu8(t, _mm256_add_epi8(t, minus_246));
     digits = _mm256_add_epi8(digits, _mm256_set1_epi8('0'));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
@@ -219,7 +242,7 @@ bool g_vector = false;
 
 bool AllDigits(const char* p, size_t n) {
 #ifdef GORVATH_LONG_LONG_AVX2
-    if (g_vector) return CheckDigitsAvx2<false>(p, n, nullptr);
+    if (g_vector && n >= 64) return CheckDigitsAvx2<false>(p, n, nullptr);
 #endif
     return AllDigitsPortable(p, n);
 }
@@ -230,7 +253,7 @@ bool AllDigits(std::string_view s) {
 
 bool CopyChecked(const char* src, size_t n, char* dst) {
 #ifdef GORVATH_LONG_LONG_AVX2
-    if (g_vector) return CheckDigitsAvx2<true>(src, n, dst);
+    if (g_vector && n >= 64) return CheckDigitsAvx2<true>(src, n, dst);
 #endif
     return CopyCheckedPortable(src, n, dst);
 }
@@ -251,6 +274,19 @@ bool Increment(char* p, size_t n) {
             return false;
         }
         p[n] = '0';
+    }
+    return true;
+}
+
+// Takes one from the digits p[0, n); returns true when the borrow runs out past the first digit.
+bool Decrement(char* p, size_t n) {
+    while (n > 0) {
+        --n;
+        if (p[n] != '0') {
+            --p[n];
+            return false;
+        }
+        p[n] = '9';
     }
     return true;
 }
@@ -352,19 +388,21 @@ std::string LongLong::minus(std::string_view a, std::string_view b) {
     bool reversed = Compare(a, b) < 0;
     std::string_view larger = reversed ? b : a;
     std::string_view smaller = reversed ? a : b;
-    // out[0] is kept for the sign of a reversed subtraction.
-    std::string out(larger.size() + 1, '-');
-    size_t offset = larger.size() - smaller.size();
-    int borrow = 0;
-    for (size_t i = larger.size(); i-- > 0;) {
-        int d = larger[i] - '0' - borrow;
-        if (i >= offset) d -= smaller[i - offset] - '0';
-        borrow = d < 0 ? 1 : 0;
-        out[i + 1] = static_cast<char>('0' + d + 10 * borrow);
+    size_t head = larger.size() - smaller.size();
+    std::string out(larger.size(), '\0');
+    unsigned borrow =
+        SubWords(larger.data() + head, smaller.data(), smaller.size(), out.data() + head, 0);
+    std::memcpy(out.data(), larger.data(), head);
+    if (borrow && Decrement(out.data(), head)) engine::Debug::LogWarning("计算错误");
+    if (reversed) {
+        out.insert(out.begin(), '-');
+        return out;
     }
-    if (borrow) engine::Debug::LogWarning("计算错误");
-    if (reversed) return out;
-    return OffZero(std::string_view(out).substr(1));
+    if (out.empty() || out[0] != '0') return out.empty() ? OffZero(out) : out;
+    size_t first = out.find_first_not_of('0');
+    if (first == std::string::npos) return "0";
+    out.erase(0, first);
+    return out;
 }
 
 std::string LongLong::minus(std::string_view a, int64_t c) {

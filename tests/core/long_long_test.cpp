@@ -197,11 +197,19 @@ TEST_P(LongLongTest, MinusSubtractsAndDropsLeadingZeros) {
 
 TEST_P(LongLongTest, MinusUndoesPlus) {
     std::mt19937_64 rng(99);
-    for (size_t digits : {1u, 20u, 33u, 1000u}) {
-        std::string a = RandomNumber(rng, digits), b = RandomNumber(rng, digits / 2 + 1);
-        EXPECT_EQ(LongLong::minus(LongLong::Plus(a, b), b), a);
-        EXPECT_EQ(LongLong::minus(LongLong::Plus(a, b), a), b);
+    const size_t lengths[] = {1, 7, 8, 9, 16, 17, 20, 33, 1000};
+    for (size_t la : lengths) {
+        for (size_t lb : lengths) {
+            std::string a = RandomNumber(rng, la), b = RandomNumber(rng, lb);
+            std::string sum = LongLong::Plus(a, b);
+            ASSERT_EQ(LongLong::minus(sum, b), a) << la << " " << lb;
+            ASSERT_EQ(LongLong::minus(sum, a), b) << la << " " << lb;
+        }
     }
+    // Borrows running through whole words of zeros.
+    EXPECT_EQ(LongLong::minus("1" + std::string(1000, '0'), "1"), std::string(1000, '9'));
+    EXPECT_EQ(LongLong::minus("1" + std::string(40, '0'), "1" + std::string(38, '0') + "1"),
+              "8" + std::string(39, '9'));
 }
 
 TEST_P(LongLongTest, BorrowLeftOverFromLeadingZerosWarnsAndStillAnswers) {
