@@ -1,7 +1,179 @@
 // The desktop game and its headless twin.
-#include <cstdio>
+#include <SDL.h>
 
-int main(int, char**) {
-    std::puts("gorvath");
-    return 0;
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/demo_frame.h"
+#include "engine/asset_paths.h"
+#include "engine/audio.h"
+#include "engine/log.h"
+#include "engine/sdl/desktop_window.h"
+#include "engine/sdl/sdl_audio.h"
+
+namespace {
+
+struct Options {
+    std::string scene;
+    std::filesystem::path screenshot;
+    int frames = -1;
+    bool headless = false;
+    bool demo = false;
+    std::filesystem::path save;
+    std::filesystem::path assets = GORVATH_ASSETS_DIR;
+    int window_w = 540, window_h = 960;
+};
+
+constexpr const char* kUsage =
+    "usage: gorvath [--scene PATH] [--screenshot OUT.png] [--frames N] [--headless]\n"
+    "               [--save PATH] [--assets DIR] [--window WxH]\n";
+
+std::optional<int> PositiveInt(std::string_view s) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || v <= 0) return std::nullopt;
+    return v;
+}
+
+// Parses the command line; nullopt after printing why it is wrong.
+std::optional<Options> Parse(int argc, char** argv) {
+    Options o;
+    auto fail = [](const std::string& why) -> std::optional<Options> {
+        std::fprintf(stderr, "gorvath: %s\n%s", why.c_str(), kUsage);
+        return std::nullopt;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&]() -> std::optional<std::string_view> {
+            if (i + 1 >= argc) return std::nullopt;
+            return std::string_view(argv[++i]);
+        };
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--demo") {
+            o.demo = true;
+        } else if (arg == "--scene" || arg == "--screenshot" || arg == "--frames" ||
+                   arg == "--save" || arg == "--assets" || arg == "--window") {
+            auto v = value();
+            if (!v || v->empty()) return fail(std::string(arg) + " needs a value");
+            if (arg == "--scene") {
+                o.scene = *v;
+            } else if (arg == "--screenshot") {
+                o.screenshot = std::string(*v);
+            } else if (arg == "--save") {
+                o.save = std::string(*v);
+            } else if (arg == "--assets") {
+                o.assets = std::string(*v);
+            } else if (arg == "--frames") {
+                auto n = PositiveInt(*v);
+                if (!n) return fail("--frames wants a positive whole number");
+                o.frames = *n;
+            } else {
+                const size_t x = v->find('x');
+                auto w = x == std::string_view::npos ? std::nullopt : PositiveInt(v->substr(0, x));
+                auto h = x == std::string_view::npos ? std::nullopt : PositiveInt(v->substr(x + 1));
+                if (!w || !h) return fail("--window wants WIDTHxHEIGHT, like 540x960");
+                o.window_w = *w;
+                o.window_h = *h;
+            }
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else {
+            return fail("unknown option " + std::string(arg));
+        }
+    }
+    if (o.headless && !o.screenshot.empty()) return fail("--headless draws nothing to screenshot");
+    return o;
+}
+
+std::filesystem::path DefaultSave() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::filesystem::path base = xdg && *xdg     ? std::filesystem::path(xdg)
+                                 : home && *home ? std::filesystem::path(home) / ".local/share"
+                                                 : std::filesystem::path(".");
+    return base / "gorvath" / "save.db";
+}
+
+// The log goes to standard error and to gorvath.log beside the save.
+void StartLog(const std::filesystem::path& save) {
+    engine::Debug::AddSink(std::make_shared<engine::StderrSink>());
+    std::error_code ec;
+    const auto dir = save.parent_path().empty() ? std::filesystem::path(".") : save.parent_path();
+    std::filesystem::create_directories(dir, ec);
+    auto file = std::make_shared<engine::FileSink>((dir / "gorvath.log").string());
+    if (file->ok()) {
+        engine::Debug::AddSink(file);
+    } else {
+        engine::Debug::LogWarning("cannot write the log beside " + save.string());
+    }
+}
+
+std::unique_ptr<engine::AudioBackend> OpenAudio(bool headless) {
+    if (!headless) {
+        if (auto sdl = engine::sdl::SdlAudioBackend::Open()) return sdl;
+        engine::Debug::LogWarning("running without sound");
+    }
+    return std::make_unique<engine::NullAudioBackend>();
+}
+
+// What the game shows each frame until scenes are wired in: the fixed demo frame.
+void FillFrame(engine::DrawList& out) {
+    static const engine::DrawList demo = gorvath_app::DemoFrame();
+    out = demo;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto parsed = Parse(argc, argv);
+    if (!parsed) return 2;
+    Options o = *parsed;
+    if (o.save.empty()) o.save = DefaultSave();
+    StartLog(o.save);
+    engine::SetAssetsRoot(o.assets);
+    if (!o.scene.empty()) {
+        engine::Debug::LogError("cannot load scene \"" + o.scene +
+                                "\": scene files are not read yet");
+        return 1;
+    }
+
+    if (o.headless) {
+        auto audio = OpenAudio(true);
+        engine::NullRenderBackend renderer;
+        engine::DrawList list;
+        const int frames = o.frames > 0 ? o.frames : 3;
+        for (int i = 0; i < frames; ++i) {
+            list.commands.clear();
+            FillFrame(list);
+            renderer.Render(list);
+        }
+        engine::Debug::Log("headless run: " + std::to_string(frames) + " frames");
+        return 0;
+    }
+
+    // Screenshots and counted runs are for tests and tools: the software renderer is the
+    // cheapest there unless the environment asks for another.
+    if (!o.screenshot.empty() || o.frames > 0) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    engine::sdl::DesktopOptions desktop;
+    desktop.window_w = o.window_w;
+    desktop.window_h = o.window_h;
+    desktop.frames = o.frames > 0 ? o.frames : (o.screenshot.empty() ? 0 : 3);
+    desktop.screenshot = o.screenshot;
+    auto window = engine::sdl::DesktopWindow::Open(desktop);
+    if (!window) return 1;
+    auto audio = OpenAudio(false);
+    audio->PlayMusic("Music/BK/bgm", 1.f);
+    const int rc = window->Run([](double, const std::vector<engine::sdl::InputEvent>&,
+                                  engine::DrawList& out) { FillFrame(out); });
+    audio.reset();
+    window.reset();
+    return rc;
 }

@@ -1,0 +1,116 @@
+#include "engine/sdl/desktop_window.h"
+
+#include <string>
+
+#include "engine/log.h"
+
+// The system libraries behind the window keep a few allocations until exit; the leak checker
+// of the test builds should not count them as ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libX11.so\n";
+}
+
+namespace engine::sdl {
+
+std::optional<InputEvent> DesktopInput::Translate(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
+            down_ = true;
+            return PointerInput{PointerInput::Phase::Down, 0, float(e.button.x), float(e.button.y)};
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT || !down_) return std::nullopt;
+            down_ = false;
+            return PointerInput{PointerInput::Phase::Up, 0, float(e.button.x), float(e.button.y)};
+        case SDL_MOUSEMOTION:
+            if (!down_) return std::nullopt;
+            return PointerInput{PointerInput::Phase::Move, 0, float(e.motion.x), float(e.motion.y)};
+        case SDL_MOUSEWHEEL: {
+            float d = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) d = -d;
+            if (d == 0) return std::nullopt;
+            return PinchInput{d};
+        }
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) return FocusInput{false};
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return FocusInput{true};
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::unique_ptr<DesktopWindow> DesktopWindow::Open(const DesktopOptions& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        engine::Debug::LogError(std::string("cannot start video: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    std::unique_ptr<DesktopWindow> w(new DesktopWindow());
+    w->options_ = options;
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, options.window_w, options.window_h,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w->window_) {
+        engine::Debug::LogError(std::string("cannot open the window: ") + SDL_GetError());
+        return nullptr;
+    }
+    const Uint32 flags = options.frames == 0 ? SDL_RENDERER_PRESENTVSYNC : 0;
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, flags);
+    if (!w->renderer_) {
+        engine::Debug::LogError(std::string("cannot make a renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(w->renderer_, &info) == 0)
+        engine::Debug::Log(std::string("renderer: ") + info.name);
+    SDL_RenderSetLogicalSize(w->renderer_, 1080, 1920);
+    w->backend_ = std::make_unique<SdlRenderBackend>(w->renderer_);
+    return w;
+}
+
+DesktopWindow::~DesktopWindow() {
+    // The backend's textures belong to the renderer: drop them first.
+    backend_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    // Video stays initialised until the process ends: quitting it unloads the X libraries,
+    // which the leak checker then reports as leaks of unknown modules.
+}
+
+int DesktopWindow::Run(const FrameFn& frame) {
+    DrawList list;
+    std::vector<InputEvent> input;
+    const double freq = double(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    bool first = true;
+    for (int n = 0; options_.frames == 0 || n < options_.frames; ++n) {
+        input.clear();
+        SDL_Event e;
+        bool quit = false;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) quit = true;
+            if (auto in = input_.Translate(e)) input.push_back(*in);
+        }
+        if (quit) break;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double dt = first ? 1.0 / 60.0 : double(now - last) / freq;
+        first = false;
+        last = now;
+        list.commands.clear();
+        frame(dt, input, list);
+        backend_->Render(list);
+        if (options_.frames == 0) {
+            // Without vsync (some drivers) keep to about 60 frames a second.
+            const double spent = double(SDL_GetPerformanceCounter() - now) / freq;
+            if (spent < 1.0 / 60.0) SDL_Delay(Uint32((1.0 / 60.0 - spent) * 1000.0));
+        }
+    }
+    if (!options_.screenshot.empty()) {
+        if (!backend_->SaveScreenshot(options_.screenshot)) return 1;
+        engine::Debug::Log("screenshot written to " + options_.screenshot.string());
+    }
+    return 0;
+}
+
+}  // namespace engine::sdl

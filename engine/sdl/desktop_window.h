@@ -1,0 +1,79 @@
+#pragma once
+// The desktop front end: a portrait SDL window, the mouse as the first touch, the wheel as a
+// pinch, and the frame loop that feeds the game and draws its list.
+#include <SDL.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/draw_list.h"
+#include "engine/sdl/sdl_render_backend.h"
+
+namespace engine::sdl {
+
+struct PointerInput {
+    enum class Phase { Down, Move, Up };
+    Phase phase = Phase::Down;
+    int touch = 0;
+    float x = 0, y = 0;  // logical canvas coordinates
+    friend bool operator==(const PointerInput&, const PointerInput&) = default;
+};
+// Wheel notches: positive spreads the fingers (zoom in).
+struct PinchInput {
+    float delta = 0;
+    friend bool operator==(const PinchInput&, const PinchInput&) = default;
+};
+// The window lost or regained focus (the game treats it as pause and resume).
+struct FocusInput {
+    bool focused = true;
+    friend bool operator==(const FocusInput&, const FocusInput&) = default;
+};
+using InputEvent = std::variant<PointerInput, PinchInput, FocusInput>;
+
+// Turns SDL events into game input; a mouse move counts only while the button is held.
+class DesktopInput {
+  public:
+    std::optional<InputEvent> Translate(const SDL_Event& e);
+
+  private:
+    bool down_ = false;
+};
+
+struct DesktopOptions {
+    int window_w = 540, window_h = 960;
+    std::string title = "Gorvath";
+    int frames = 0;                    // 0: until the window is closed
+    std::filesystem::path screenshot;  // written after the last frame when set
+};
+
+// Advances the game by `dt` real seconds with this frame's input and fills `out`.
+using FrameFn = std::function<void(double dt, const std::vector<InputEvent>& input, DrawList& out)>;
+
+class DesktopWindow {
+  public:
+    // nullptr (logged) when no window can be made.
+    static std::unique_ptr<DesktopWindow> Open(const DesktopOptions& options);
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // Runs until closed or the frame count is reached; returns the process exit code.
+    int Run(const FrameFn& frame);
+    SdlRenderBackend& backend() { return *backend_; }
+
+  private:
+    DesktopWindow() = default;
+
+    DesktopOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlRenderBackend> backend_;
+    DesktopInput input_;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,291 @@
+#include "engine/sdl/text_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/rich_text.h"
+
+namespace engine::sdl {
+namespace {
+
+constexpr uint64_t kEvictAfterFrames = 120;
+
+// Decodes one UTF-8 sequence at `s[i]`, advancing `i`; bad bytes read as U+FFFD.
+char32_t NextCodepoint(const std::string& s, size_t& i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = byte(i);
+    int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (len == 0 || i + len > s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t cp = len == 1 ? c : c & (0x7F >> len);
+    for (int k = 1; k < len; ++k) {
+        unsigned char cc = byte(i + k);
+        if ((cc & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    i += len;
+    return cp;
+}
+
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == 0x3000;
+}
+
+// Scripts written without spaces: a line may break between any two of their characters.
+bool IsCjk(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+// Punctuation that must not start a line.
+bool IsClosing(char32_t c) {
+    static constexpr char32_t kClosing[] = {U',',   U'.',   U':',   U';',   U'!',   U'?',   U')',
+                                            U']',   U'%',   0x3001, 0x3002, 0xFF0C, 0xFF1A, 0xFF1B,
+                                            0xFF01, 0xFF1F, 0xFF09, 0x300B, 0x300D};
+    return std::find(std::begin(kClosing), std::end(kClosing), c) != std::end(kClosing);
+}
+
+struct Glyph {
+    char32_t cp;
+    std::string utf8;
+    int style;  // index into the styles of the text
+    const std::string* file;
+    int advance;
+};
+
+struct Piece {
+    TTF_Font* font;
+    std::string utf8;
+    SDL_Color color;
+    int x = 0, w = 0, ascent = 0;
+};
+
+struct Line {
+    std::vector<Piece> pieces;
+    int w = 0, ascent = 0, skip = 0;
+};
+
+// Index ranges [begin, end) of `glyphs` per visual line, greedily filled up to `max_w`.
+std::vector<std::pair<size_t, size_t>> Wrap(const std::vector<Glyph>& glyphs, float max_w) {
+    std::vector<std::pair<size_t, size_t>> out;
+    const size_t n = glyphs.size();
+    size_t start = 0;
+    if (n == 0) out.emplace_back(0, 0);
+    while (start < n) {
+        float w = 0;
+        size_t last_break = start;
+        size_t i = start;
+        for (; i < n; ++i) {
+            const char32_t cp = glyphs[i].cp;
+            if (i > start && !IsSpace(cp) && !IsClosing(cp) &&
+                (IsSpace(glyphs[i - 1].cp) || IsCjk(cp) || IsCjk(glyphs[i - 1].cp)))
+                last_break = i;
+            if (i > start && !IsSpace(cp) && w + float(glyphs[i].advance) > max_w) break;
+            w += float(glyphs[i].advance);
+        }
+        size_t end = i == n ? n : (last_break > start ? last_break : i);
+        size_t trimmed = end;
+        while (trimmed > start && IsSpace(glyphs[trimmed - 1].cp)) --trimmed;
+        out.emplace_back(start, trimmed);
+        start = end;
+        if (!out.empty() && start < n) {
+            while (start < n && IsSpace(glyphs[start].cp)) ++start;
+        }
+    }
+    return out;
+}
+
+SDL_Color ToSdl(const Color& c) {
+    auto ch = [](float v) { return Uint8(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+    return SDL_Color{ch(c.r), ch(c.g), ch(c.b), 255};
+}
+
+// Copies `src` into `dst` at (x, y), keeping the more opaque pixel where pieces overlap; a
+// plain alpha blend onto the transparent block would darken the anti-aliased edges.
+void BlitMaxAlpha(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
+    SDL_Surface* conv = src->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? src
+                            : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!conv) return;
+    SDL_LockSurface(conv);
+    for (int sy = 0; sy < conv->h; ++sy) {
+        const int dy = y + sy;
+        if (dy < 0 || dy >= dst->h) continue;
+        auto* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(conv->pixels) +
+                                                  sy * conv->pitch);
+        auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + dy * dst->pitch);
+        for (int sx = 0; sx < conv->w; ++sx) {
+            const int dx = x + sx;
+            if (dx < 0 || dx >= dst->w) continue;
+            if ((s[sx] >> 24) > (d[dx] >> 24)) d[dx] = s[sx];
+        }
+    }
+    SDL_UnlockSurface(conv);
+    if (conv != src) SDL_FreeSurface(conv);
+}
+
+int HorizontalSlot(TextAlign a) {
+    return static_cast<int>(a) % 3;
+}  // 0 left, 1 centre, 2 right
+
+}  // namespace
+
+TextRenderer::TextRenderer(SDL_Renderer* renderer, FontManager& fonts, RenderCounters& counters)
+    : renderer_(renderer), fonts_(fonts), counters_(counters) {}
+
+TextRenderer::~TextRenderer() {
+    for (auto& [key, e] : cache_) {
+        if (e.block.texture) SDL_DestroyTexture(e.block.texture);
+    }
+}
+
+const TextBlock& TextRenderer::Get(const DrawText& t, float scale) {
+    // Alpha is not part of the key: a fading text keeps its block.
+    const SDL_Color c = ToSdl(t.color);
+    std::string key;
+    key.reserve(t.text.size() + t.font.size() + 48);
+    key.append(t.text).push_back('\0');
+    key.append(t.font).push_back('\0');
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%d|%02x%02x%02x|%g|%g|%d|%g|%d%d", t.size, c.r, c.g, c.b,
+                  t.wrap ? t.rect.w : -1.f, scale, HorizontalSlot(t.align), t.line_spacing,
+                  t.rich ? 1 : 0, t.wrap ? 1 : 0);
+    key.append(buf);
+    auto it = cache_.find(key);
+    if (it != cache_.end()) {
+        ++counters_.text_cache_hits;
+        it->second.last_used = frame_;
+        return it->second.block;
+    }
+    Entry e{Build(t, scale), frame_};
+    return cache_.emplace(std::move(key), e).first->second.block;
+}
+
+void TextRenderer::EndFrame() {
+    ++frame_;
+    if (frame_ % 30 != 0) return;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (frame_ - it->second.last_used > kEvictAfterFrames) {
+            if (it->second.block.texture) SDL_DestroyTexture(it->second.block.texture);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+TextBlock TextRenderer::Build(const DrawText& t, float scale) {
+    Color opaque = t.color;
+    opaque.a = 1;
+    const auto hard_lines = ParseRichText(t.text, TextStyle{opaque, t.size}, t.rich);
+    const auto& chain = fonts_.ChainFor(t.font);
+    if (chain.empty()) return {};
+    const int base_px = std::max(1, int(std::lround(float(t.size) * scale)));
+    const float max_w = t.wrap ? std::max(1.f, t.rect.w * scale) : 1e30f;
+
+    std::vector<Line> lines;
+    std::vector<TextStyle> styles;
+    for (const RichLine& hard : hard_lines) {
+        std::vector<Glyph> glyphs;
+        styles.clear();
+        for (const StyledRun& run : hard.runs) {
+            styles.push_back(run.style);
+            const int px = std::max(1, int(std::lround(float(run.style.size) * scale)));
+            for (size_t i = 0; i < run.text.size();) {
+                size_t from = i;
+                char32_t cp = NextCodepoint(run.text, i);
+                const std::string& file = fonts_.FileWithGlyph(chain, cp, px);
+                int advance = 0;
+                if (TTF_Font* f = fonts_.Get(file, px))
+                    TTF_GlyphMetrics32(f, cp, nullptr, nullptr, nullptr, nullptr, &advance);
+                glyphs.push_back(Glyph{cp, run.text.substr(from, i - from), int(styles.size() - 1),
+                                       &file, advance});
+            }
+        }
+        for (auto [begin, end] : Wrap(glyphs, max_w)) {
+            Line line;
+            for (size_t g = begin; g < end; ++g) {
+                const Glyph& gl = glyphs[g];
+                const TextStyle& st = styles[gl.style];
+                const int px = std::max(1, int(std::lround(float(st.size) * scale)));
+                TTF_Font* font = fonts_.Get(*gl.file, px);
+                if (!font) continue;
+                const SDL_Color col = ToSdl(st.color);
+                Piece* last = line.pieces.empty() ? nullptr : &line.pieces.back();
+                if (last && last->font == font && std::memcmp(&last->color, &col, 4) == 0) {
+                    last->utf8 += gl.utf8;
+                } else {
+                    line.pieces.push_back(Piece{font, gl.utf8, col});
+                }
+            }
+            for (Piece& p : line.pieces) {
+                int w = 0, h = 0;
+                TTF_SizeUTF8(p.font, p.utf8.c_str(), &w, &h);
+                p.x = line.w;
+                p.w = w;
+                p.ascent = TTF_FontAscent(p.font);
+                line.w += w;
+                line.ascent = std::max(line.ascent, p.ascent);
+                line.skip = std::max(line.skip, TTF_FontLineSkip(p.font));
+            }
+            if (line.pieces.empty()) {
+                if (TTF_Font* f = fonts_.Get(chain.front(), base_px)) {
+                    line.ascent = TTF_FontAscent(f);
+                    line.skip = TTF_FontLineSkip(f);
+                }
+            }
+            lines.push_back(std::move(line));
+        }
+    }
+
+    int block_w = 0, block_h = 0;
+    std::vector<int> tops;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        tops.push_back(block_h);
+        block_w = std::max(block_w, lines[i].w);
+        block_h += i + 1 < lines.size() ? int(std::lround(float(lines[i].skip) * t.line_spacing))
+                                        : lines[i].skip;
+    }
+    if (block_w <= 0 || block_h <= 0) return {};
+
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, block_w, block_h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return {};
+    SDL_FillRect(surface, nullptr, 0);
+    SDL_LockSurface(surface);
+    const int slot = HorizontalSlot(t.align);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        const int x0 = slot == 0 ? 0 : slot == 1 ? (block_w - line.w) / 2 : block_w - line.w;
+        for (const Piece& p : line.pieces) {
+            SDL_Surface* s = TTF_RenderUTF8_Blended(p.font, p.utf8.c_str(), p.color);
+            ++counters_.glyph_renders;
+            if (!s) continue;
+            BlitMaxAlpha(s, surface, x0 + p.x, tops[i] + line.ascent - p.ascent);
+            SDL_FreeSurface(s);
+        }
+    }
+    SDL_UnlockSurface(surface);
+    TextBlock block;
+    block.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (!block.texture) {
+        engine::Debug::LogError(std::string("text texture failed: ") + SDL_GetError());
+        return {};
+    }
+    ++counters_.textures_created;
+    SDL_SetTextureBlendMode(block.texture, SDL_BLENDMODE_BLEND);
+    block.w = block_w;
+    block.h = block_h;
+    return block;
+}
+
+}  // namespace engine::sdl

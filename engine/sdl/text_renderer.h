@@ -1,0 +1,57 @@
+#pragma once
+// Lays out and rasterises UI texts into textures at the output pixel size, and keeps them:
+// a frame whose texts did not change renders no glyphs and creates no textures.
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "engine/draw_list.h"
+#include "engine/sdl/font_manager.h"
+
+namespace engine::sdl {
+
+struct RenderCounters {
+    uint64_t textures_created = 0;  // every SDL texture made (texts and sprites)
+    uint64_t glyph_renders = 0;     // SDL_ttf rasterisations (one per run of one font)
+    uint64_t text_cache_hits = 0;
+    uint64_t sprite_rasterisations = 0;
+};
+
+// A text block ready to draw: `w` x `h` output pixels; `texture` is null for empty text.
+struct TextBlock {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+};
+
+class TextRenderer {
+  public:
+    TextRenderer(SDL_Renderer* renderer, FontManager& fonts, RenderCounters& counters);
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    // The block for `text` rasterised at `scale` output pixels per logical pixel. Only the
+    // colour's alpha is left to the caller (texture alpha), so fades reuse the block.
+    const TextBlock& Get(const DrawText& text, float scale);
+
+    // Drops blocks that no frame used for a while.
+    void EndFrame();
+    size_t cached() const { return cache_.size(); }
+
+  private:
+    struct Entry {
+        TextBlock block;
+        uint64_t last_used = 0;
+    };
+    TextBlock Build(const DrawText& text, float scale);
+
+    SDL_Renderer* renderer_;
+    FontManager& fonts_;
+    RenderCounters& counters_;
+    std::unordered_map<std::string, Entry> cache_;
+    uint64_t frame_ = 0;
+};
+
+}  // namespace engine::sdl
