@@ -1,6 +1,7 @@
 #include "core/long_long.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 
@@ -29,6 +30,7 @@ inline bool IsDigit(char c) {
 
 // Eight digits at a time in 64-bit words. A word is read the way the digits lie in memory, so
 // its lowest byte holds the most significant digit of the eight.
+static_assert(std::endian::native == std::endian::little);
 constexpr uint64_t kZeros = 0x3030303030303030;
 
 inline uint64_t Load8(const char* p) {
@@ -55,7 +57,7 @@ bool AllDigitsPortable(const char* p, size_t n) {
 }
 
 bool CopyCheckedPortable(const char* src, size_t n, char* dst) {
-    std::memcpy(dst, src, n);
+    if (n > 0) std::memcpy(dst, src, n);
     return AllDigitsPortable(src, n);
 }
 
@@ -70,6 +72,18 @@ inline uint64_t LoadLeading(const char* p, size_t k, bool room) {
             w |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
     }
     return (w << (8 * (8 - k))) | (kZeros >> (8 * k));
+}
+
+// Writes the last k < 8 digits of a word of eight to out.
+inline void StoreLast(char* out, uint64_t digits, size_t k) {
+    const char* from = reinterpret_cast<const char*>(&digits) + 8 - k;
+    if (k >= 4) {
+        // Two four-byte stores that overlap in the middle.
+        std::memcpy(out, from, 4);
+        std::memcpy(out + k - 4, from + k - 4, 4);
+    } else {
+        for (size_t i = 0; i < k; ++i) out[i] = from[i];
+    }
 }
 
 // Adds two words of eight digits plus carry. Turned around, the least significant digit is the
@@ -104,7 +118,7 @@ unsigned AddWords(const char* x, const char* y, size_t n, char* out, unsigned ca
         AddWord(LoadLeading(x, k, room), LoadLeading(y, k, room), carry, digits, ok);
         // A carry out of the leading digits lands in the zero in front of them.
         carry = ((digits >> (8 * (7 - k))) & 0xFF) == '1' ? 1u : 0u;
-        std::memcpy(out, reinterpret_cast<const char*>(&digits) + 8 - k, k);
+        StoreLast(out, digits, k);
     }
     if (!ok) bad = true;
     return carry;
@@ -135,7 +149,7 @@ unsigned SubWords(const char* x, const char* y, size_t n, char* out, unsigned bo
         SubWord(LoadLeading(x, k, room), LoadLeading(y, k, room), borrow, digits);
         // A borrow out of the leading digits turns the zero in front of them into a nine.
         borrow = ((digits >> (8 * (7 - k))) & 0xFF) == '9' ? 1u : 0u;
-        std::memcpy(out, reinterpret_cast<const char*>(&digits) + 8 - k, k);
+        StoreLast(out, digits, k);
     }
     return borrow;
 }
@@ -232,7 +246,7 @@ __attribute__((target("avx2"))) unsigned AddWindowAvx2(const char* x, const char
     return carry;
 }
 
-bool g_vector = __builtin_cpu_supports("avx2");
+bool g_vector = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 #else
 
@@ -392,7 +406,7 @@ std::string LongLong::minus(std::string_view a, std::string_view b) {
     std::string out(larger.size(), '\0');
     unsigned borrow =
         SubWords(larger.data() + head, smaller.data(), smaller.size(), out.data() + head, 0);
-    std::memcpy(out.data(), larger.data(), head);
+    if (head > 0) std::memcpy(out.data(), larger.data(), head);
     if (borrow && Decrement(out.data(), head)) engine::Debug::LogWarning("计算错误");
     if (reversed) {
         out.insert(out.begin(), '-');

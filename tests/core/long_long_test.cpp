@@ -103,6 +103,15 @@ TEST_P(LongLongTest, PlusAddsDigitTexts) {
     }
 }
 
+TEST_P(LongLongTest, EmptyViewsWithoutStorageAreEmptyTexts) {
+    const std::string_view none;
+    EXPECT_EQ(LongLong::Plus(none, none), "");
+    EXPECT_EQ(LongLong::Plus(none, "12"), "12");
+    EXPECT_EQ(LongLong::minus("7", none), "7");
+    EXPECT_TRUE(LongLong::Comepara(none, none));
+    EXPECT_THROW(LongLong::minus(none, none), BigNumberFormatError);
+}
+
 TEST_P(LongLongTest, PlusWithA64BitOperand) {
     struct Case {
         const char* a;
