@@ -70,6 +70,38 @@ int64_t TotalProduce(const LevelList& levels, const LockList& locks, float incom
     return static_cast<int64_t>(total);
 }
 
+std::vector<int> UnlockParts(const LevelList& levels, LockList& locks, const GameDataMgr& tables) {
+    auto reached = [&levels](int id, int level) {
+        return id >= 0 && id < kPartCount && levels.data[id] >= level;
+    };
+    std::vector<int> unlocked;
+    for (int i = 0; i < kPartCount; ++i) {
+        const ButtonCons* row = tables.GetButtonCon(i);
+        if (!row || locks.UnLock[i] || row->UnlockID1 == -2) continue;
+        if (row->UnlockID1 == -1 && !locks.condition1[i]) {
+            locks.UnLock[i] = true;
+            unlocked.push_back(i);
+            continue;
+        }
+        if (!locks.condition1[i]) locks.condition1[i] = reached(row->UnlockID1, row->UnlockLv1);
+        if (row->UnlockID2 == -1) {
+            locks.condition2[i] = true;
+        } else if (!locks.condition2[i]) {
+            locks.condition2[i] = reached(row->UnlockID2, row->UnlockLv2);
+        }
+        if (row->UnlockID3 == -1) {
+            locks.condition3[i] = true;
+        } else if (!locks.condition3[i]) {
+            locks.condition3[i] = reached(row->UnlockID3, row->UnlockLv3);
+        }
+        if (locks.condition1[i] && locks.condition2[i] && locks.condition3[i]) {
+            locks.UnLock[i] = true;
+            unlocked.push_back(i);
+        }
+    }
+    return unlocked;
+}
+
 int RoboTierSum(int type, const LevelList& levels) {
     int sum = 0;
     for (int id = 28 * type; id < 28 * type + 28; ++id) sum += levels.data[id] / 1000;

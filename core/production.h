@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/records.h"
 #include "core/tables.h"
@@ -25,6 +26,12 @@ int64_t IDProduce(int ID, const LevelList& levels, const LockList& locks,
 // toward zero; it saturates at the largest 64-bit value.
 int64_t TotalProduce(const LevelList& levels, const LockList& locks, float income_times,
                      const GameDataMgr& tables = GameDataMgr::GetInstance());
+
+// The unlock monitor's rules: every locked part whose conditions are all met by the levels is
+// unlocked (a condition once met stays met). Returns the newly unlocked ids in ascending order;
+// the sound, the reminder and the new production total are the caller's.
+std::vector<int> UnlockParts(const LevelList& levels, LockList& locks,
+                             const GameDataMgr& tables = GameDataMgr::GetInstance());
 
 // Sum of the level tiers of the 28 parts of Mecha `type` + 1 (type 0-4).
 int RoboTierSum(int type, const LevelList& levels);

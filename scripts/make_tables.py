@@ -59,23 +59,23 @@ SERIES = [("Iron", "钢铁"), ("Cobalt", "钴蓝"), ("Titan", "泰坦"), ("Nova"
           ("Zenith", "天顶")]
 
 # Income of tier t as a multiple of tier 0.
-TIER_MULT = [1, 4, 12, 30, 70, 150, 300]
+TIER_MULT = [1, 3, 6, 10, 15, 21, 28]
 
 # Per Mecha: income of its first part, growth of income from part to part, and how many
 # seconds of the part's own tier-0 income one level-price unit (LvUpCoast x LvUpCon) is worth.
 MECHA = [
     # base income, growth, price ratio, price ratio growth
-    dict(income=2, growth=1.32, ratio=0.004, ratio_growth=1.20),
-    dict(income=300, growth=1.30, ratio=0.004, ratio_growth=1.20),
-    dict(income=12000, growth=1.30, ratio=0.004, ratio_growth=1.20),
-    dict(income=1500000, growth=1.28, ratio=0.004, ratio_growth=1.20),
-    dict(income=60000000, growth=1.28, ratio=0.004, ratio_growth=1.20),
+    dict(income=2, growth=1.32, ratio=0.004, ratio_growth=1.12),
+    dict(income=300, growth=1.30, ratio=0.005, ratio_growth=1.12),
+    dict(income=12000, growth=1.30, ratio=0.008, ratio_growth=1.12),
+    dict(income=1500000, growth=1.22, ratio=0.25, ratio_growth=1.2),
+    dict(income=60000000, growth=1.18, ratio=0.3, ratio_growth=1.08),
 ]
 
 # Highest level by slot: the first slots of a system are short, the last ones go to tier 6.
 LV_MAX = [1000, 2000, 3000, 4000, 5000, 6000, 6999]
 # Level a part must reach to unlock the next one in its Mecha.
-UNLOCK_LV = 25
+UNLOCK_LV = 300
 
 
 def float32(x):
@@ -152,16 +152,18 @@ def part_rows():
 
 
 def skill_rows():
+    # Each level adds the 10 % the skill page promises; the tap energy grows slower than the
+    # production, so taps lead the first hour and fade behind the parts later.
     rows = []
     for n in range(26):
         rows.append({
             "Level": n,
             "Multiply": round(min(n, 20) * 0.1, 2),
-            "MultiplyCoast": int(50000 * 3.0 ** n) if n < 20 else 0,
-            "OffTime": 120 + 30 * n,
-            "OffTimeCoast": int(40000 * 2.8 ** n) if n < 25 else 0,
-            "ClickEnerge": int(5 * 2.2 ** n),
-            "ClickECoast": int(1000 * 3.2 ** n) if n < 25 else 0,
+            "MultiplyCoast": int(50000 * 2.6 ** n) if n < 20 else 0,
+            "OffTime": int(120 * 1.1 ** n),
+            "OffTimeCoast": int(40000 * 2.4 ** n) if n < 25 else 0,
+            "ClickEnerge": int(5 * 1.9 ** n),
+            "ClickECoast": int(1000 * 2.8 ** n) if n < 25 else 0,
         })
     return rows
 

@@ -5,15 +5,9 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+#include "tests/core/price_row.h"
 
-ButtonCons Part(int64_t lv_up_coast, float lv_up_con, float lv_max) {
-    ButtonCons row;
-    row.LvUpCoast = lv_up_coast;
-    row.LvUpCon = lv_up_con;
-    row.LvMax = lv_max;
-    return row;
-}
+namespace {
 
 TEST(RoundPriceTest, NearestWithHalvesToEvenAndSaturation) {
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
@@ -47,20 +41,21 @@ TEST(PartStepTest, PricesOfOrdinaryAndFinalSteps) {
         int64_t price;
         int new_level;
     } cases[] = {
-        {"first level is free", Part(100, 1, 1000), 0, 1, Kind::Ordinary, 0, 1},
-        {"levels 0-9 at x10", Part(100, 1, 1000), 0, 10, Kind::Ordinary, 4500, 10},
-        {"level 5 at x1", Part(100, 1, 1000), 5, 1, Kind::Ordinary, 500, 6},
-        {"levels 200-299 at x100", Part(100, 1, 1000), 200, 100, Kind::Ordinary, 2495000, 300},
-        {"factor applies", Part(100, 1.5f, 1000), 5, 1, Kind::Ordinary, 750, 6},
-        {"55 > 50 is final", Part(100, 1, 50), 45, 10, Kind::Final, 9500, 50},
-        {"50 = 50 is final", Part(100, 1, 50), 40, 10, Kind::Final, 9000, 50},
-        {"last level alone", Part(100, 1, 50), 49, 1, Kind::Final, 9900, 50},
-        {"x100 close to the top", Part(100, 2, 1000), 950, 100, Kind::Final, 390000, 1000},
-        {"at the top", Part(100, 1, 50), 50, 1, Kind::None, 0, 0},
-        {"exact half rounds down to even", Part(1, 2.5f, 1000), 1, 1, Kind::Ordinary, 2, 2},
-        {"exact half rounds up to even", Part(1, 3.5f, 1000), 1, 1, Kind::Ordinary, 4, 2},
+        {"first level is free", PriceRow(100, 1, 1000), 0, 1, Kind::Ordinary, 0, 1},
+        {"levels 0-9 at x10", PriceRow(100, 1, 1000), 0, 10, Kind::Ordinary, 4500, 10},
+        {"level 5 at x1", PriceRow(100, 1, 1000), 5, 1, Kind::Ordinary, 500, 6},
+        {"levels 200-299 at x100", PriceRow(100, 1, 1000), 200, 100, Kind::Ordinary, 2495000, 300},
+        {"factor applies", PriceRow(100, 1.5f, 1000), 5, 1, Kind::Ordinary, 750, 6},
+        {"55 > 50 is final", PriceRow(100, 1, 50), 45, 10, Kind::Final, 9500, 50},
+        {"50 = 50 is final", PriceRow(100, 1, 50), 40, 10, Kind::Final, 9000, 50},
+        {"last level alone", PriceRow(100, 1, 50), 49, 1, Kind::Final, 9900, 50},
+        {"x100 close to the top", PriceRow(100, 2, 1000), 950, 100, Kind::Final, 390000, 1000},
+        {"at the top", PriceRow(100, 1, 50), 50, 1, Kind::None, 0, 0},
+        {"exact half rounds down to even", PriceRow(1, 2.5f, 1000), 1, 1, Kind::Ordinary, 2, 2},
+        {"exact half rounds up to even", PriceRow(1, 3.5f, 1000), 1, 1, Kind::Ordinary, 4, 2},
         // 2 x (2^24 + 1) is not a float: the product is taken as 2^25.
-        {"single precision product", Part(16777217, 1, 1000), 1, 1, Kind::Ordinary, 16777216, 2},
+        {"single precision product", PriceRow(16777217, 1, 1000), 1, 1, Kind::Ordinary, 16777216,
+         2},
     };
     for (const auto& c : cases) {
         PartStep step = NextPartStep(c.row, c.level, c.multiplier);

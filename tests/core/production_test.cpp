@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -173,6 +174,49 @@ TEST_F(ProductionTest, ProductionSaturatesAtTheLargest64BitValue) {
     LockList only_2;
     only_2.UnLock[2] = true;
     EXPECT_EQ(IDProduce(2, LevelList{}, only_2, bonus_tables), kMax);
+}
+
+TEST_F(ProductionTest, UnlockMonitorFollowsTheConditionsOfEachRow) {
+    auto& rows = parts["ConsList"];
+    // Part 10 needs part 3 at level 50 and part 4 at level 20; part 11 has no conditions.
+    rows[10]["UnlockID1"] = 3;
+    rows[10]["UnlockLv1"] = 50;
+    rows[10]["UnlockID2"] = 4;
+    rows[10]["UnlockLv2"] = 20;
+    rows[10]["UnlockID3"] = -1;
+    rows[11]["UnlockID1"] = -1;
+    rows[11]["UnlockID2"] = -1;
+    rows[11]["UnlockID3"] = -1;
+    const auto& tables = Tables();
+
+    std::vector<int> first = UnlockParts(levels, locks, tables);
+    EXPECT_EQ(first, (std::vector<int>{0, 11}));  // the parts that need nothing
+    EXPECT_FALSE(locks.condition1[0]);
+    // The parts that come with a Mecha are never unlocked by the monitor.
+    for (int id : {28, 29, 56, 57, 84, 85, 112, 113}) EXPECT_FALSE(locks.UnLock[id]) << id;
+
+    levels.data[3] = 50;
+    EXPECT_TRUE(UnlockParts(levels, locks, tables).empty());
+    EXPECT_TRUE(locks.condition1[10]);
+    EXPECT_FALSE(locks.condition2[10]);
+    EXPECT_TRUE(locks.condition3[10]);  // no third condition
+
+    // A met condition stays met when the level it watched falls (a revolution).
+    levels.data[3] = 0;
+    levels.data[4] = 20;
+    std::vector<int> later = UnlockParts(levels, locks, tables);
+    EXPECT_NE(std::find(later.begin(), later.end(), 10), later.end());
+    EXPECT_TRUE(locks.UnLock[10]);
+    EXPECT_TRUE(UnlockParts(levels, locks, tables).empty());
+}
+
+TEST_F(ProductionTest, TutorialArmUnlocksWithTheFreeFirstRepair) {
+    const auto& tables = Tables();
+    UnlockParts(levels, locks, tables);
+    EXPECT_TRUE(locks.UnLock[0]);
+    EXPECT_FALSE(locks.UnLock[1]);
+    levels.data[0] = 1;
+    EXPECT_EQ(UnlockParts(levels, locks, tables), (std::vector<int>{1}));
 }
 
 TEST_F(ProductionTest, MechaProgressIsTheTierSumAndOffersTheRevolutionAtForty) {
