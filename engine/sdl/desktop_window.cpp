@@ -4,12 +4,6 @@
 
 #include "engine/log.h"
 
-// The system libraries behind the window keep a few allocations until exit; the leak checker
-// of the test builds should not count them as ours.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libX11.so\n";
-}
-
 namespace engine::sdl {
 
 std::optional<InputEvent> DesktopInput::Translate(const SDL_Event& e) {
