@@ -151,19 +151,38 @@ def part_rows():
     return rows
 
 
+# Energy per tap at a few tap-skill levels; the levels between follow a geometric curve. Three
+# taps a second stay near a tenth of the production the greedy player has when it reaches
+# that level.
+TAP_POINTS = [(0, 5), (1, 20), (5, 10000), (10, 300000), (15, 8000000), (20, 50000000),
+              (25, 150000000)]
+# Seconds of the tap gain a tap-skill level costs, by level.
+TAP_PAYBACK = [(0, 40), (5, 400), (10, 2400), (15, 7000), (20, 15000), (24, 40000)]
+
+
+def interpolate(points, n, geometric):
+    for (n0, v0), (n1, v1) in zip(points, points[1:]):
+        if n0 <= n <= n1:
+            f = (n - n0) / (n1 - n0)
+            return v0 * (v1 / v0) ** f if geometric else v0 + (v1 - v0) * f
+    return points[-1][1]
+
+
 def skill_rows():
-    # Each level adds the 10 % the skill page promises; the tap energy grows slower than the
-    # production, so taps lead the first hour and fade behind the parts later.
+    # Each offline level adds the 10 % the skill page promises.
     rows = []
     for n in range(26):
+        tap = int(round(interpolate(TAP_POINTS, n, True)))
+        tap_next = int(round(interpolate(TAP_POINTS, n + 1, True)))
+        tap_price = int(round((tap_next - tap) * 3 * interpolate(TAP_PAYBACK, n, True), -1))
         rows.append({
             "Level": n,
             "Multiply": round(min(n, 20) * 0.1, 2),
             "MultiplyCoast": int(50000 * 2.6 ** n) if n < 20 else 0,
             "OffTime": int(120 * 1.1 ** n),
             "OffTimeCoast": int(40000 * 2.4 ** n) if n < 25 else 0,
-            "ClickEnerge": int(5 * 1.9 ** n),
-            "ClickECoast": int(1000 * 2.8 ** n) if n < 25 else 0,
+            "ClickEnerge": tap,
+            "ClickECoast": tap_price if n < 25 else 0,
         })
     return rows
 
