@@ -35,7 +35,7 @@ Decimal ParseScientific(std::string_view text) {
     return d;
 }
 
-std::string SpecialText(double value) {
+std::string NonFiniteText(double value) {
     if (std::isnan(value)) return "NaN";
     return value < 0 ? "-Infinity" : "Infinity";
 }
@@ -73,7 +73,7 @@ std::string Layout(const Decimal& d, int fixed_limit) {
 }
 
 std::string Rounded(double value, int significant) {
-    if (!std::isfinite(value)) return SpecialText(value);
+    if (!std::isfinite(value)) return NonFiniteText(value);
     char buf[48];
     int n = std::snprintf(buf, sizeof buf, "%.*e", significant - 1, value);
     return Layout(ParseScientific(std::string_view(buf, static_cast<size_t>(n))), significant);
@@ -81,7 +81,7 @@ std::string Rounded(double value, int significant) {
 
 template <typename T>
 std::string Shortest(T value, int fixed_limit) {
-    if (!std::isfinite(value)) return SpecialText(static_cast<double>(value));
+    if (!std::isfinite(value)) return NonFiniteText(static_cast<double>(value));
     char buf[48];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
     return Layout(ParseScientific(std::string_view(buf, static_cast<size_t>(res.ptr - buf))),
