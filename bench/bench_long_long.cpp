@@ -107,6 +107,13 @@ void BM_NumberToStrText(benchmark::State& state) {
 }
 BENCHMARK(BM_NumberToStrText);
 
+// A price in the upgrade panel: two decimals of its unit through the double text form.
+void BM_NumberToStrInteger(benchmark::State& state) {
+    int64_t price = 123456789012;
+    for (auto _ : state) benchmark::DoNotOptimize(Tools::NumberToStr(price));
+}
+BENCHMARK(BM_NumberToStrInteger);
+
 #ifdef GORVATH_HAVE_GMP
 
 void BM_GmpPlusRoundTrip(benchmark::State& state) {

@@ -30,7 +30,12 @@ Decimal ParseScientific(std::string_view text) {
         if (text[i] == '.') continue;
         if (d.count < static_cast<int>(sizeof d.digits)) d.digits[d.count++] = text[i];
     }
-    if (i < text.size()) d.exponent = std::atoi(std::string(text.substr(i + 1)).c_str());
+    if (++i < text.size()) {
+        bool negative = text[i] == '-';
+        if (text[i] == '-' || text[i] == '+') ++i;
+        for (; i < text.size(); ++i) d.exponent = d.exponent * 10 + (text[i] - '0');
+        if (negative) d.exponent = -d.exponent;
+    }
     while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
     return d;
 }
@@ -75,8 +80,10 @@ std::string Layout(const Decimal& d, int fixed_limit) {
 std::string Rounded(double value, int significant) {
     if (!std::isfinite(value)) return NonFiniteText(value);
     char buf[48];
-    int n = std::snprintf(buf, sizeof buf, "%.*e", significant - 1, value);
-    return Layout(ParseScientific(std::string_view(buf, static_cast<size_t>(n))), significant);
+    auto res =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, significant - 1);
+    return Layout(ParseScientific(std::string_view(buf, static_cast<size_t>(res.ptr - buf))),
+                  significant);
 }
 
 template <typename T>
