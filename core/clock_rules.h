@@ -1,0 +1,53 @@
+#pragma once
+// The rules of the game clock as functions of their inputs: time away, the new-day test, the
+// Mecha offers and the idle timer. GameManager glues them to the scene.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/records.h"
+#include "engine/wall_clock.h"
+
+// A span of wall-clock time in 100 ns ticks, the unit of the stored "LastTime".
+using TimeSpan = std::chrono::duration<int64_t, std::ratio<1, engine::kTicksPerSecond>>;
+
+// Away this long or more, a returning player is shown the offline earnings.
+inline constexpr TimeSpan kOfflinePanelAfter = std::chrono::minutes(2);
+
+// `now` minus the moment stored in `lasttime` (the decimal "LastTime" text), read back in the
+// zone of `clock`. Negative when the clock was set back; nullopt when the text is no stored
+// moment.
+std::optional<TimeSpan> OffTime(const engine::LocalTime& now, std::string_view lasttime,
+                                const engine::WallClock& clock);
+
+// A new day unless the last save fell on the same local date (year, month and day) as `now`.
+// No save at all is a new day.
+bool IsANewDay(const std::optional<engine::LocalTime>& last, const engine::LocalTime& now);
+
+// Fewest digits of energy at which Mecha 2-5 is offered; 0 for any other Mecha.
+int MechaOfferDigits(int mecha);
+
+// The Mechas 2-5, in order, that the energy now earns an offer for and that were not offered
+// yet. Marks nothing; the caller sets Player.RoboUnlock as it announces each.
+std::vector<int> MechaOffers(const Player& player);
+
+// The idle timer of the main screen: a hint after 15 s without a press, an interstitial after
+// 45 s and every 45 s after that.
+struct IdleTimer {
+    static constexpr float kRestart = 15;
+    static constexpr float kAdvertBelow = -30;
+
+    struct Step {
+        bool hint_off = false;  // a press hides the hint
+        bool hint_on = false;   // shown while the timer is below zero
+        // Due now; the timer has restarted. The caller skips it while the tutorial runs.
+        bool interstitial = false;
+    };
+
+    float timer = kRestart;
+
+    // One frame of `dt` game seconds; `pressed` when the pointer went down this frame.
+    Step Frame(float dt, bool pressed);
+};
