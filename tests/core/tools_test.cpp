@@ -96,11 +96,19 @@ TEST(ToolsSecondToStr, SecondsPaddedHundredthsNot) {
         const char* text;
     };
     const Case cases[] = {
-        {12.34f, "12:34"}, {5.07f, "05:7"}, {0.5f, "00:0"},  // below one second there is no
-                                                             // remainder to show
-        {0.0f, "00:0"},    {30.0f, "30:0"}, {10.0f, "10:0"}, {2.5f, "02:50"},
-        {9.99f, "09:98"},                    // 9.99 is 9.98999977 in single precision
-        {59.99f, "59:99"}, {1.01f, "01:0"},  // 1.00999999: the hundredth is cut away
+        {12.34f, "12:34"},
+        {5.07f, "05:7"},
+        // Below one second there is no remainder to show.
+        {0.5f, "00:0"},
+        {0.0f, "00:0"},
+        {30.0f, "30:0"},
+        {10.0f, "10:0"},
+        {2.5f, "02:50"},
+        // 9.99 is 9.98999977 in single precision.
+        {9.99f, "09:98"},
+        {59.99f, "59:99"},
+        // 1.00999999: the hundredth is cut away.
+        {1.01f, "01:0"},
     };
     for (const Case& c : cases) EXPECT_EQ(Tools::SecondToStr(c.seconds), c.text) << c.seconds;
     EXPECT_EQ(Tools::SecondToStr(std::nanf("")), "00:0");
