@@ -556,7 +556,9 @@ void Scene::RunUpdate() {
     RunPass(&Component::Update);
 }
 
-void Scene::RunLateUpdate() { RunPass(&Component::LateUpdate); }
+void Scene::RunLateUpdate() {
+    RunPass(&Component::LateUpdate);
+}
 
 void Scene::RunPass(void (Component::*hook)()) {
     // Pointers stay valid: nothing is freed while walking() is true.

@@ -23,6 +23,9 @@ class Component;
 struct Vec2 {
     float x = 0, y = 0;
     friend bool operator==(const Vec2&, const Vec2&) = default;
+    friend Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+    friend Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
+    friend Vec2 operator*(Vec2 a, float k) { return {a.x * k, a.y * k}; }
 };
 
 inline constexpr float kCanvasWidth = 1080;
@@ -315,6 +318,15 @@ class Scene {
     // Every object in the scene, inactive ones included.
     size_t objectCount() const;
 
+    // While one lives, DestroyImmediate waits for the next flush (hooks run from a walk).
+    struct WalkGuard {
+        Scene& s;
+        explicit WalkGuard(Scene& scene) : s(scene) { ++s.walking_; }
+        ~WalkGuard() { --s.walking_; }
+        WalkGuard(const WalkGuard&) = delete;
+        WalkGuard& operator=(const WalkGuard&) = delete;
+    };
+
     // Visits every object active in the hierarchy in tree (painter's) order.
     template <typename F>
     void ForEachActive(F&& f) const {
@@ -341,12 +353,6 @@ class Scene {
     void Attach(std::unique_ptr<GameObject> o, GameObject* parent);
     void CollectRunnable(std::vector<Component*>& out) const;
     void RunPass(void (Component::*hook)());
-
-    struct WalkGuard {
-        Scene& s;
-        explicit WalkGuard(Scene& scene) : s(scene) { ++s.walking_; }
-        ~WalkGuard() { --s.walking_; }
-    };
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Handle<Component>> pending_start_;

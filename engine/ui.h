@@ -1,0 +1,211 @@
+#pragma once
+// UI controls as components: graphics the draw list shows, and the controls that take touches.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/draw_list.h"
+#include "engine/scene.h"
+#include "engine/signal.h"
+
+namespace engine {
+
+Color operator*(const Color& a, const Color& b);
+
+// Something drawn: an image or a text. `raycastTarget` graphics are what touches hit.
+class Graphic : public Component {
+  public:
+    Color color;
+    bool raycastTarget = true;
+};
+
+class Image : public Graphic {
+  public:
+    std::string sprite;  // game path ("Sprites/UI525/diamond"); empty draws plain colour
+    FillMethod fillMethod = FillMethod::None;
+    float fillAmount = 1;
+    int fillOrigin = 0;
+    bool fillClockwise = true;
+    bool preserveAspect = false;
+
+    // Sizes the rect to the sprite's pixel size; does nothing when the size is unknown.
+    void SetNativeSize();
+
+    // How big a sprite is; installed by the renderer or the asset loader.
+    using SpriteSizeQuery = std::function<std::optional<Vec2>(std::string_view sprite)>;
+    static void SetSpriteSizeQuery(SpriteSizeQuery query);
+};
+
+class Text : public Graphic {
+  public:
+    std::string text;  // UTF-8; "\r\n" and "\n" break lines
+    std::string font = "Arial";
+    int fontSize = 14;
+    TextAlign alignment = TextAlign::UpperLeft;
+    bool supportRichText = true;  // <color=..> and <size=..> tags
+    bool wrap = true;
+    float lineSpacing = 1;
+};
+
+// Multiplies its alpha into everything below it and can switch off input for the subtree.
+class CanvasGroup : public Component {
+  public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+};
+
+// Clips what its subtree draws, and where it can be touched, to its rect.
+class RectMask2D : public Component {};
+
+// One pointer (a touch or the mouse) as the controls see it. Positions: canvas, y down.
+struct PointerEvent {
+    int touch = 0;
+    Vec2 position;
+    Vec2 pressPosition;
+    Vec2 delta;  // movement since the last event of this pointer
+};
+
+// A component that takes presses, drags or wheel turns. The pointer dispatcher calls these on
+// the nearest one above the touched graphic.
+class PointerTarget : public Component {
+  public:
+    virtual bool WantsPress() const { return false; }
+    virtual bool WantsDrag() const { return false; }
+    virtual bool WantsScroll() const { return false; }
+    virtual void OnPointerDown(const PointerEvent&) {}
+    virtual void OnPointerUp(const PointerEvent&) {}
+    // Press and release over the same target, without a drag in between.
+    virtual void OnPointerClick(const PointerEvent&) {}
+    virtual void OnBeginDrag(const PointerEvent&) {}
+    virtual void OnDrag(const PointerEvent&) {}
+    virtual void OnEndDrag(const PointerEvent&) {}
+    virtual void OnScroll(float wheel_notches) { (void)wheel_notches; }
+};
+
+// A control with an interactable flag and a colour tint on its target graphic.
+class Selectable : public PointerTarget {
+  public:
+    bool interactable = true;
+    Color normalColor{1, 1, 1, 1};
+    Color pressedColor{0.784f, 0.784f, 0.784f, 1};
+    Color disabledColor{0.784f, 0.784f, 0.784f, 0.5f};
+    Handle<Graphic> targetGraphic;  // empty: the first graphic on the same object
+
+    // Its own flag, its enabled state and every canvas group above it.
+    bool IsInteractable() const;
+    bool pressed() const { return pressed_; }
+    Color CurrentTint() const;
+    Graphic* target() const;
+
+    bool WantsPress() const override { return true; }
+    void OnPointerDown(const PointerEvent&) override;
+    void OnPointerUp(const PointerEvent&) override;
+
+  private:
+    bool pressed_ = false;
+};
+
+class Button : public Selectable {
+  public:
+    Signal<> onClick;
+    void OnPointerClick(const PointerEvent&) override;
+};
+
+class ToggleGroup;
+
+class Toggle : public Selectable {
+  public:
+    Signal<bool> onValueChanged;
+    Handle<Graphic> graphic;  // shown only while on (the check mark)
+    Handle<ToggleGroup> group;
+
+    bool isOn() const { return is_on_; }
+    void set_isOn(bool on);
+    void SetIsOnWithoutNotify(bool on);
+    void OnPointerClick(const PointerEvent&) override;
+
+  private:
+    bool is_on_ = true;
+};
+
+// At most one of its toggles is on; with allowSwitchOff false, exactly one once any is on.
+class ToggleGroup : public Component {
+  public:
+    bool allowSwitchOff = false;
+};
+
+class Scrollbar : public Selectable {
+  public:
+    enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+    Direction direction = Direction::LeftToRight;
+    Signal<float> onValueChanged;
+    Handle<GameObject> handleRect;  // placed along the bar from value and size
+
+    float value() const { return value_; }
+    // Clamped to 0..1; listeners hear of a change.
+    void set_value(float value);
+    void SetValueWithoutNotify(float value);
+    float size() const { return size_; }
+    void set_size(float size);
+
+    bool WantsDrag() const override { return true; }
+    void OnPointerDown(const PointerEvent& e) override;
+    void OnDrag(const PointerEvent& e) override;
+
+  private:
+    void on_awake() override { PlaceHandle(); }
+    void PlaceHandle();
+    void FollowPointer(Vec2 position);
+    bool vertical() const;
+    bool reversed() const;
+    float value_ = 0;
+    float size_ = 0.2f;
+};
+
+// Moves `content` inside the viewport by drag and wheel, clamped to the content's edges, and
+// clips the subtree to the viewport.
+class ScrollRect : public PointerTarget {
+  public:
+    Handle<GameObject> content;
+    Handle<GameObject> viewport;  // empty: its own object
+    bool horizontal = true;
+    bool vertical = true;
+    float scrollSensitivity = 1;  // wheel: 60 canvas pixels per notch at 1
+    Handle<Scrollbar> horizontalScrollbar;
+    Handle<Scrollbar> verticalScrollbar;
+    Signal<Vec2> onValueChanged;
+
+    // 0 = bottom, 1 = top.
+    float verticalNormalizedPosition() const;
+    void set_verticalNormalizedPosition(float v);
+    // 0 = left, 1 = right.
+    float horizontalNormalizedPosition() const;
+    void set_horizontalNormalizedPosition(float v);
+    GameObject* viewportObject() const;
+    // Connects the scrollbars set in the fields (done on Awake; call again after changing them).
+    void LinkScrollbars();
+
+    bool WantsDrag() const override { return true; }
+    bool WantsScroll() const override { return true; }
+    void OnDrag(const PointerEvent& e) override;
+    void OnScroll(float wheel_notches) override;
+
+  private:
+    void on_awake() override { LinkScrollbars(); }
+    void on_destroy() override;
+    void Unlink();
+    struct Extent {
+        float offset = 0, range = 0, view = 0, length = 0;
+    };
+    bool Measure(bool vertical_axis, Extent& out) const;
+    void SetOffset(bool vertical_axis, float offset);
+    void SyncScrollbars();
+    Handle<Scrollbar> linked_h_, linked_v_;
+    uint64_t h_listener_ = 0, v_listener_ = 0;
+    bool syncing_ = false;
+};
+
+}  // namespace engine

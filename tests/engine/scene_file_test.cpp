@@ -1,0 +1,252 @@
+#include "engine/scene_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/world.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records what its scene-set fields held when it woke.
+class Gauge : public Component {
+  public:
+    int Count = 0;
+    std::vector<std::string> tips;
+    Handle<Text> label;
+    std::string seen_at_awake;
+
+  private:
+    void on_awake() override {
+        seen_at_awake = std::to_string(Count) + ":" + (label ? label->text : "<none>");
+    }
+};
+
+struct SceneFiles : ::testing::Test {
+    fs::path root;
+    fs::path old_root;
+    void SetUp() override {
+        old_root = AssetsRoot();
+        root = fs::path(::testing::TempDir()) /
+               ("scene_files_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+        SetAssetsRoot(root);
+        ComponentRegistry::Instance().Register<Gauge>("Gauge", [](Gauge& g, ComponentFields& f) {
+            f.Read("Count", g.Count);
+            f.Read("tips", g.tips);
+            f.ReadRef("label", g.label);
+        });
+    }
+    void TearDown() override {
+        SetAssetsRoot(old_root);
+        fs::remove_all(root);
+    }
+    void Write(const std::string& game_path, const std::string& text) {
+        const fs::path file = root / (game_path + ".json");
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
+};
+
+constexpr const char* kMainScene = R"({
+  "objects": [
+    { "name": "Canvas",
+      "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+      "children": [
+        { "name": "Panel", "active": false,
+          "rect": { "sizeDelta": [300, 120], "anchoredPosition": [0, 400] },
+          "components": [
+            { "type": "Image", "fields": { "sprite": "Sprites/panel", "color": "#FF000080",
+                                           "fillMethod": "Horizontal", "fillAmount": 0.25 } },
+            { "type": "Gauge", "fields": { "Count": 60, "tips": ["a", "b"],
+                                           "label": "Canvas/Panel/Kuang" } } ],
+          "children": [
+            { "name": "Kuang", "components": [
+              { "type": "Text", "fields": { "text": "Hi\r\nthere", "fontSize": 36,
+                                            "alignment": "MiddleCenter", "color": [0, 1, 0] } },
+              { "type": "Button", "enabled": false, "fields": { "interactable": false } } ] }
+          ] }
+      ] },
+    { "name": "Keeper", "dontDestroyOnLoad": true }
+  ]
+})";
+
+TEST_F(SceneFiles, SceneBuildsObjectsControlsAndReferences) {
+    Write("Scenes/Main", kMainScene);
+    World world;
+    world.LoadScene("Scenes/Main");
+    GameObject* panel = world.Find("Canvas/Panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(panel->rectTransform.sizeDelta, (Vec2{300, 120}));
+    auto* img = panel->GetComponent<Image>();
+    EXPECT_EQ(img->sprite, "Sprites/panel");
+    EXPECT_NEAR(img->color.a, 128 / 255.f, 1e-6);
+    EXPECT_EQ(img->fillMethod, FillMethod::Horizontal);
+    EXPECT_FLOAT_EQ(img->fillAmount, 0.25f);
+    auto* kuang = world.Find("Canvas/Panel/Kuang");
+    auto* text = kuang->GetComponent<Text>();
+    EXPECT_EQ(text->text, "Hi\r\nthere");
+    EXPECT_EQ(text->alignment, TextAlign::MiddleCenter);
+    EXPECT_EQ(text->color, (Color{0, 1, 0, 1}));
+    auto* button = kuang->GetComponent<Button>();
+    EXPECT_FALSE(button->enabled());
+    EXPECT_FALSE(button->interactable);
+
+    // Awake waits for the panel to be shown, and then sees every field and reference.
+    auto* gauge = panel->GetComponent<Gauge>();
+    EXPECT_EQ(gauge->seen_at_awake, "");
+    panel->SetActive(true);
+    EXPECT_EQ(gauge->seen_at_awake, "60:Hi\r\nthere");
+    EXPECT_EQ(gauge->tips, (std::vector<std::string>{"a", "b"}));
+
+    // A scene change keeps only what was marked to survive it.
+    Write("Scenes/Next", R"({ "objects": [ { "name": "Other" } ] })");
+    GameObject* keeper = world.Find("Keeper");
+    world.LoadScene("Scenes/Next");
+    EXPECT_EQ(world.Find("Canvas"), nullptr);
+    EXPECT_EQ(world.Find("Keeper"), keeper);
+    EXPECT_NE(world.Find("Other"), nullptr);
+}
+
+TEST_F(SceneFiles, MalformedFilesNameTheFileAndThePlace) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* place;  // must appear in the message
+    };
+    const Case cases[] = {
+        {"syntax", R"({ "objects": [ { "name": "A", } ] })", "line 1"},
+        {"not an object", R"([1, 2])", ": /: expected an object"},
+        {"no objects", R"({ "things": [] })", "/objects"},
+        {"nameless", R"({ "objects": [ { "active": true } ] })", "/objects/0/name"},
+        {"bad active", R"({ "objects": [ { "name": "A", "active": 1 } ] })", "/objects/0/active"},
+        {"bad rect", R"({ "objects": [ { "name": "A", "rect": { "pivot": [0] } } ] })",
+         "/objects/0/rect/pivot"},
+        {"bad colour",
+         R"({ "objects": [ { "name": "A", "children": [ { "name": "B", "components": [
+              { "type": "Image", "fields": { "color": "red" } } ] } ] } ] })",
+         "/objects/0/children/0/components/0/fields/color"},
+        {"wrong kind",
+         R"({ "objects": [ { "name": "A", "components": [
+              { "type": "Text", "fields": { "fontSize": "big" } } ] } ] })",
+         "/objects/0/components/0/fields/fontSize"},
+        {"bad enum",
+         R"({ "objects": [ { "name": "A", "components": [
+              { "type": "Text", "fields": { "alignment": "Middle" } } ] } ] })",
+         "MiddleCenter"},
+        {"missing reference",
+         R"({ "objects": [ { "name": "A", "components": [
+              { "type": "Gauge", "fields": { "label": "A/Nope" } } ] } ] })",
+         "/objects/0/components/0/fields/label: no object A/Nope"},
+        {"reference without the component",
+         R"({ "objects": [ { "name": "A", "components": [
+              { "type": "Gauge", "fields": { "label": "A" } } ] } ] })",
+         "/objects/0/components/0/fields/label: A does not carry"},
+        {"survivor below the top",
+         R"({ "objects": [ { "name": "A", "children": [
+              { "name": "B", "dontDestroyOnLoad": true } ] } ] })",
+         "/objects/0/children/0/dontDestroyOnLoad"},
+    };
+    for (const Case& c : cases) {
+        ScopedLogCapture log;
+        Scene scene;
+        scene.CreateObject("Existing");
+        try {
+            BuildScene(scene, c.text, "Scenes/Broken.json");
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const SceneFileError& e) {
+            const std::string msg = e.what();
+            EXPECT_NE(msg.find("Scenes/Broken.json"), std::string::npos) << c.what << ": " << msg;
+            EXPECT_NE(msg.find(c.place), std::string::npos) << c.what << ": " << msg;
+            EXPECT_TRUE(log->Contains(LogLevel::Error, msg)) << c.what;
+        }
+        // Nothing half-built is left behind; what was there stays.
+        EXPECT_EQ(scene.rootCount(), 1u) << c.what;
+    }
+}
+
+TEST_F(SceneFiles, MissingFileAndUnknownEntriesAreReported) {
+    ScopedLogCapture log;
+    World world;
+    world.LoadScene("Scenes/Absent");
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "Scenes/Absent.json"));
+    EXPECT_THROW(world.Instantiate("Prefabs/Absent"), SceneFileError);
+
+    Write("Prefabs/Odd", R"({ "name": "Odd", "colour": 1, "components": [
+        { "type": "Image", "fields": { "sprit": "x" } },
+        { "type": "NoSuchThing", "fields": {} } ] })");
+    GameObject* odd = world.Instantiate("Prefabs/Odd");
+    ASSERT_NE(odd, nullptr);
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "Prefabs/Odd.json: /colour"));
+    EXPECT_TRUE(
+        log->Contains(LogLevel::Warning, "/components/0/fields/sprit: unknown field of Image"));
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "unknown component type NoSuchThing"));
+    EXPECT_NE(odd->GetComponent<Image>(), nullptr);
+}
+
+constexpr const char* kToast = R"({
+  "name": "Reminder",
+  "components": [ { "type": "Gauge", "fields": { "Count": 3, "label": "Reminder/Text" } } ],
+  "children": [ { "name": "Text", "components": [ { "type": "Text",
+                                                    "fields": { "text": "hello" } } ] } ]
+})";
+
+TEST_F(SceneFiles, PrefabTwiceGivesTwoIndependentCopies) {
+    Write("Prefabs/Reminder", kToast);
+    World world;
+    GameObject* layer = world.CreateObject("Top");
+    GameObject* a = world.Instantiate("Prefabs/Reminder", layer);
+    GameObject* b = world.Instantiate("Prefabs/Reminder", layer);
+    ASSERT_NE(a, b);
+    EXPECT_EQ(layer->childCount(), 2u);
+    auto* ga = a->GetComponent<Gauge>();
+    auto* gb = b->GetComponent<Gauge>();
+    // Each copy's reference points into that copy.
+    EXPECT_EQ(ga->label.get(), a->Find("Text")->GetComponent<Text>());
+    EXPECT_EQ(gb->label.get(), b->Find("Text")->GetComponent<Text>());
+    ga->label->text = "changed";
+    EXPECT_EQ(gb->label->text, "hello");
+    EXPECT_EQ(ga->seen_at_awake, "3:hello");
+    world.scene().DestroyImmediate(a);
+    EXPECT_EQ(gb->label->text, "hello");
+}
+
+TEST_F(SceneFiles, BackgroundLoadNeverCallsBackInsideTheCall) {
+    Write("Prefabs/Reminder", kToast);
+    World world;
+    std::vector<std::string> got;
+    world.InstantiateAsync("Prefabs/Reminder", [&](GameObject* o) {
+        got.push_back(o ? o->name() : "null");
+        // A load started from a callback waits for a later frame too.
+        world.InstantiateAsync("Prefabs/Missing",
+                               [&](GameObject* m) { got.push_back(m ? m->name() : "null"); });
+    });
+    world.LoadTextAsync("Prefabs/Reminder", {".json"}, [&](std::optional<std::string> text) {
+        got.push_back(text ? "text" : "no text");
+    });
+    EXPECT_TRUE(got.empty());
+    world.WaitForBackgroundLoads();
+    EXPECT_TRUE(got.empty());  // finished reads wait for the frame loop
+    world.Frame(World::kStepSeconds);
+    EXPECT_EQ(got, (std::vector<std::string>{"Reminder", "text"}));
+    ScopedLogCapture log;
+    for (int i = 0; i < 100 && got.size() < 3; ++i) {
+        world.WaitForBackgroundLoads();
+        world.Frame(World::kStepSeconds);
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"Reminder", "text", "null"}));
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "Prefabs/Missing.json"));
+}
+
+}  // namespace
+}  // namespace engine
