@@ -75,6 +75,17 @@ void BM_TickInPlace(benchmark::State& state) {
 }
 BENCHMARK(BM_TickInPlace)->Arg(20)->Arg(100000);
 
+// The same with the production held as its decimal text.
+void BM_TickInPlaceText(benchmark::State& state) {
+    std::string energy = RandomDigits(static_cast<size_t>(state.range(0)), 3);
+    const std::string produce = std::to_string(kProduce);
+    for (auto _ : state) {
+        LongLong::PlusInPlace(energy, produce);
+        benchmark::DoNotOptimize(energy.data());
+    }
+}
+BENCHMARK(BM_TickInPlaceText)->Arg(20)->Arg(100000);
+
 void BM_TickCopy(benchmark::State& state) {
     std::string energy = RandomDigits(static_cast<size_t>(state.range(0)), 3);
     for (auto _ : state) {
