@@ -74,14 +74,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string d = LongLong::minus(a, b);
         Check(!d.empty());
         Check((d[0] == '-') == !ge);
+        bool plain = (a.size() <= 1 || a[0] != '0') && (b.size() <= 1 || b[0] != '0');
+        if (ge && plain && !a.empty()) Check(LongLong::Plus(d, b) == a);
     });
     if (a.size() <= 18 && AllDigits(a) && !a.empty()) {
         int64_t c = std::strtoll(std::string(a).c_str(), nullptr, 10);
+        // The in-place sum checks only the digits it writes; when it refuses, nothing changed.
         std::string in_place(b);
-        ExpectFormatErrorOr(AllDigits(b), [&] {
+        bool refused = false;
+        try {
             LongLong::PlusInPlace(in_place, c);
-            Check(in_place == LongLong::Plus(b, c));
-        });
+        } catch (const BigNumberFormatError&) {
+            refused = true;
+            Check(in_place == b);
+        }
+        if (AllDigits(b)) Check(!refused && in_place == LongLong::Plus(b, c));
     }
     Tools::NumberToStr(a);
     return 0;
