@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "engine/log.h"
@@ -41,6 +42,42 @@ TEST(ToolsNumberToStr, IntegerShowsTwoDecimalsCutWithoutTrailingZeros) {
         {kMin, "-9.22AB"},
     };
     for (const Case& c : cases) EXPECT_EQ(Tools::NumberToStr(c.num), c.text) << c.num;
+}
+
+// The same texts built from integers alone: the quotient by the unit's hundredth, a point
+// before its last two digits, trailing zeros dropped.
+std::string IntegerReference(int64_t num) {
+    std::string plain = std::to_string(num);
+    if (plain.size() < 4) return plain;
+    static const struct {
+        size_t up_to;
+        int64_t divisor;
+        const char* suffix;
+    } units[] = {{6, 10, "K"},
+                 {9, 10'000, "M"},
+                 {12, 10'000'000, "B"},
+                 {15, 10'000'000'000, "T"},
+                 {18, 10'000'000'000'000, "AA"},
+                 {99, 10'000'000'000'000'000, "AB"}};
+    size_t u = 0;
+    while (plain.size() > units[u].up_to) ++u;
+    int64_t q = num / units[u].divisor;
+    std::string text = std::to_string(q < 0 ? -(q / 100) : q / 100);
+    int64_t cents = q < 0 ? -(q % 100) : q % 100;
+    if (cents != 0) {
+        text += '.';
+        text += static_cast<char>('0' + cents / 10);
+        if (cents % 10 != 0) text += static_cast<char>('0' + cents % 10);
+    }
+    return (q < 0 ? "-" : "") + text + units[u].suffix;
+}
+
+TEST(ToolsNumberToStr, IntegerTextsMatchIntegerArithmetic) {
+    std::mt19937_64 rng(1234);
+    for (int i = 0; i < 20000; ++i) {
+        auto num = static_cast<int64_t>(rng() >> (rng() % 64));
+        ASSERT_EQ(Tools::NumberToStr(num), IntegerReference(num)) << num;
+    }
 }
 
 TEST(ToolsNumberToStr, TextAlwaysShowsTwoDecimalsCut) {
