@@ -1,5 +1,6 @@
 #include "core/tables.h"
 
+#include <cmath>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -38,8 +39,12 @@ void Read(const json& row, const char* key, T& out) {
             throw FieldError(std::string("field \"") + key + "\" is out of range");
         }
     } else {
-        if (!it->is_number())
+        if (!it->is_number()) {
             throw FieldError(std::string("field \"") + key + "\" must be a number");
+        }
+        if (std::abs(it->get<double>()) > double(std::numeric_limits<T>::max())) {
+            throw FieldError(std::string("field \"") + key + "\" is out of range");
+        }
     }
     out = it->get<T>();
 }

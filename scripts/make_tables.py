@@ -37,8 +37,8 @@ SLOTS = {
     "weapon": [
         ("Plasma Blade", "等离子刃", "HandR"),
         ("Pulse Rifle", "脉冲步枪", "HandL"),
-        ("Shoulder Cannon", "肩部加农炮", "ShoulderR"),
-        ("Missile Pod", "导弹舱", "ShoulderL"),
+        ("Shoulder Cannon", "肩部加农炮", "Back"),
+        ("Missile Pod", "导弹舱", "Back"),
         ("Wrist Gatling", "腕部机炮", "ArmR"),
         ("Arc Lance", "电弧长枪", "ArmL"),
         ("Beam Core", "光束核心", "Chest"),

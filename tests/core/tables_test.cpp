@@ -77,6 +77,12 @@ TEST_F(TablesTest, PartRowsFollowTheLayoutOfTheMechas) {
             icons.insert(std::string("Sprites/PartIcons/") + system + "_" + std::to_string(slot));
         }
     }
+    // Attachment points of the upgrade spark on the Mecha models; the paired limb points of the
+    // frame and the armour pick the left or the right limb.
+    const std::set<std::string> points = {
+        "HandL", "HandR",       "ArmL",       "ArmR",       "LegL",       "LegR", "FootL",
+        "FootR", "Head",        "Chest",      "Back",       "_hand",      "_arm", "_leg",
+        "_foot", "_hand_armor", "_arm_armor", "_leg_armor", "_foot_armor"};
     for (int i = 0; i < 140; ++i) {
         const ButtonCons& row = mgr.buttonList.ConsList[i];
         SCOPED_TRACE(row.ID);
@@ -87,7 +93,8 @@ TEST_F(TablesTest, PartRowsFollowTheLayoutOfTheMechas) {
                                   std::to_string(i % 7 + 1));
         EXPECT_FALSE(row.Name.empty());
         EXPECT_FALSE(row.EnName.empty());
-        EXPECT_FALSE(row.PPosition.empty());
+        EXPECT_EQ(points.count(row.PPosition), 1u) << row.PPosition;
+        EXPECT_TRUE(engine::ResolveAsset(row.Sprite, {".svg", ".png"})) << row.Sprite;
         // Tiers above 6 earn nothing, so no part may reach level 7000.
         EXPECT_GT(row.LvMax, 0.0f);
         EXPECT_LT(row.LvMax, 7000.0f);
@@ -210,6 +217,9 @@ TEST_F(TablesTest, BadTableTextsGiveAnErrorNamingTheFile) {
          "row 7 (ID \"R1_armour_1\"): field \"PPosition\" is missing"},
         {"Num out of range", [](json& p, json&) { p["ConsList"][139]["Num"] = 140; },
          "row 139 (ID \"R5_power_7\"): Num 140 is outside 0-139"},
+        {"float beyond single precision",
+         [](json& p, json&) { p["ConsList"][0]["LvUpCon"] = 1e300; },
+         "field \"LvUpCon\" is out of range"},
         {"int field too large", [](json& p, json&) { p["ConsList"][0]["UnlockLv1"] = 1LL << 40; },
          "field \"UnlockLv1\" is out of range"},
         {"skills without list", [](json&, json& s) { s = json::array(); },
