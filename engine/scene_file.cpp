@@ -63,7 +63,9 @@ std::string PointerKey(std::string_view key) {
 }
 
 std::string PointerIndex(size_t i) {
-    return "/" + std::to_string(i);
+    std::string out = "/";
+    out += std::to_string(i);
+    return out;
 }
 
 bool ReadVec2(const json& v, Vec2& out) {
