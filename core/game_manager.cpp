@@ -1,0 +1,351 @@
+#include "core/game_manager.h"
+
+#include <string>
+
+#include "core/game_data_manager.h"
+#include "core/long_long.h"
+#include "core/tools.h"
+#include "engine/kv_store.h"
+#include "engine/log.h"
+#include "engine/number_format.h"
+#include "engine/random.h"
+#include "engine/scene_file.h"
+#include "engine/wall_clock.h"
+#include "engine/world.h"
+#include "framework/global_data.h"
+
+GameManager* GameManager::intance = nullptr;
+
+namespace {
+
+GameDataManager& Data() {
+    return GameDataManager::GetInstance();
+}
+
+template <typename F, typename... Args>
+void Call(const F& link, Args&&... args) {
+    if (link) link(std::forward<Args>(args)...);
+}
+
+void SetActive(const engine::Handle<engine::GameObject>& object, bool active) {
+    if (auto* o = object.get()) o->SetActive(active);
+}
+
+}  // namespace
+
+GameManager::GameManager() = default;
+
+GameManager::~GameManager() {
+    if (intance == this) intance = nullptr;
+}
+
+bool GameManager::TutorialPending() const {
+    return Data()._playerdata.Guide;
+}
+
+void GameManager::on_awake() {
+    if (auto* world = engine::World::CurrentOrNull()) world->clock().SetTargetFrameRate(30);
+    Data().LoadByPlayerfres();
+    if (!intance) intance = this;
+    time = CalculateTime();
+    const double away_minutes =
+        static_cast<double>(time.count()) / static_cast<double>(60 * engine::kTicksPerSecond);
+    engine::Debug::Log("++++++++离线时间" + engine::DoubleText(away_minutes));
+    MonitorUnlock();
+    Total();
+}
+
+void GameManager::on_start() {
+    const Player& player = Data()._playerdata;
+    Call(links.SetVolumes, player.Bkvolume / 100.0f, player.Soundvolume / 100.0f);
+    Call(links.InitPartIcons);
+    NewDayAndLoginReward();
+    Load_R();
+    if (!TutorialPending()) StartTick();
+    Call(links.PlayBkMusic, "bgm");
+    // The canvas is the screen: pointer positions arrive in canvas pixels.
+    width = engine::kCanvasWidth * 0.5f;
+    height = engine::kCanvasHeight * 0.5f;
+    wid = engine::kCanvasWidth / engine::kCanvasWidth;
+    auto& hub = EventCenter::GetInstance();
+    change_lan_ = hub.Subscribe("ChangeLan", [this](const std::any& info) { ChangeLan(info); });
+    if (auto* world = engine::World::CurrentOrNull()) {
+        world->tasks().Invoke(owner(), 0, [] {
+            engine::Debug::Log("启动开级翻译");
+            EventCenter::GetInstance().EvenTrigger("ChangeLan",
+                                                   static_cast<int>(Data()._playerdata.Language));
+        });
+    }
+    if (TutorialPending()) SetActive(Guide, true);
+    ads_add_ = hub.Subscribe("AdsAdd", [this](const std::any& info) { ShowFireGuide(info); });
+}
+
+void GameManager::on_update() {
+    auto* world = engine::World::CurrentOrNull();
+    if (!world) return;
+    const auto& input = world->input();
+    const bool pressed = input.pointerPressed();
+    const IdleTimer::Step step = idle.Frame(world->clock().deltaTime(), pressed);
+    if (step.hint_off) {
+        Call(links.SetTopFlag, "Zhiyin", false);
+        Call(links.PlaceTapParticle, UiPosition(input.pointerPosition()));
+    }
+    if (step.hint_on) Call(links.SetTopFlag, "Zhiyin", true);
+    if (step.interstitial && !TutorialPending()) Call(links.ShowInterstitial, kInterstitial);
+}
+
+void GameManager::NewDayAndLoginReward() {
+    IsANewDay = CheckIsANewDay();
+    if (IsANewDay) {
+        EventCenter::GetInstance().EvenTrigger("ANewDay");
+        engine::Debug::Log("是新的一天");
+        // Shown and hidden at once so the login reward's panel sets itself up for the new day.
+        SetActive(DailyPrice, true);
+        SetActive(DailyPrice, false);
+    }
+    if (Data()._dailyData.ANewPrice && !TutorialPending()) SetActive(DailyPrice, true);
+}
+
+engine::Vec2 GameManager::UiPosition(engine::Vec2 canvas_point) const {
+    const engine::Vec2 up = engine::FlipY(canvas_point);
+    return {(up.x - width) * wid, (up.y - height) * wid};
+}
+
+void GameManager::Total() {
+    const auto& data = Data();
+    production.Total(data._playerdata, data._level, data.lockList);
+}
+
+bool GameManager::E_GiveProgress(int type) {
+    auto& data = Data();
+    const bool offered = production.E_GiveProgress(type, data._level, data._playerdata);
+    if (offered && type == 0) SetActive(Gexin, true);
+    return offered;
+}
+
+TimeSpan GameManager::OffTime(const engine::LocalTime& now, std::string_view lasttime) const {
+    auto away = ::OffTime(now, lasttime, engine::Wall());
+    if (!away) {
+        engine::Debug::LogWarning("读取不到上次保存的时间: " + std::string(lasttime));
+        return TimeSpan::zero();
+    }
+    return *away;
+}
+
+TimeSpan GameManager::CalculateTime() const {
+    auto& store = engine::Prefs();
+    if (!store.HasKey(kLastTimeKey)) return TimeSpan::zero();
+    return OffTime(engine::Wall().Now(), store.GetString(kLastTimeKey));
+}
+
+bool GameManager::CheckIsANewDay() const {
+    auto& store = engine::Prefs();
+    if (!store.HasKey(kLastTimeKey)) return true;
+    std::optional<engine::LocalTime> last;
+    if (auto stored = engine::ParseStoredTime(store.GetString(kLastTimeKey)))
+        last = engine::FromStoredTime(*stored, engine::Wall());
+    // A time that cannot be read counts as no time: the player gets the new day.
+    return ::IsANewDay(last, engine::Wall().Now());
+}
+
+void GameManager::MonitorUnlock() {
+    auto& data = Data();
+    const auto& tables = GameDataMgr::GetInstance();
+    for (int id : UnlockParts(data._level, data.lockList, tables)) {
+        button = tables.GetButtonCon(id);
+        Call(links.PlaySound, "unlock");
+        switch (data._playerdata.Language) {
+            case _Language::english:
+                Call(links.Reminder, "system", button->EnName + unlock);
+                break;
+            case _Language::chinese:
+                Call(links.Reminder, "system", button->Name + unlock);
+                break;
+        }
+    }
+}
+
+void GameManager::CheckRobo(const std::any&) {
+    Player& player = Data()._playerdata;
+    auto& hub = EventCenter::GetInstance();
+    for (int mecha : MechaOffers(player)) {
+        // "RobotChange" calls back in here, and that call may already have made this offer.
+        if (player.RoboUnlock[mecha - 1]) continue;
+        player.RoboUnlock[mecha - 1] = true;
+        hub.EvenTrigger("Robot" + std::to_string(mecha), true);
+        hub.EvenTrigger("RobotChange");
+    }
+}
+
+void GameManager::Load_R() {
+    const Player& player = Data()._playerdata;
+    engine::Debug::Log("加载界面" + std::to_string(player.robottype));
+    if (player.robottype >= 1 && player.robottype <= 5) Call(links.ShowMecha, player.robottype);
+    auto& hub = EventCenter::GetInstance();
+    // Load_R runs again after a revolution; one listener is enough.
+    robot_change_ = hub.Subscribe("RobotChange", [this](const std::any& info) { CheckRobo(info); });
+    for (int mecha = 2; mecha <= 5; ++mecha)
+        hub.EvenTrigger("Robot" + std::to_string(mecha),
+                        static_cast<bool>(Data()._playerdata.RoboUnlock[mecha - 1]));
+    hub.EvenTrigger("RobotChange");
+    for (int type = 0; type < 5; ++type) E_GiveProgress(type);
+}
+
+void GameManager::NoEnergy() {
+    Call(links.Reminder, "SecondConmend", remind);
+    Call(links.FireTopTrigger, "NoE");
+    if (TutorialPending()) {
+        if (count++ == 2) Call(links.TutorialToStep, 4);
+    } else if (Data()._playerdata.TimeTravelGuide) {
+        Call(links.CreateGuide, "UI/Guide3", "SecondConmend");
+    }
+}
+
+void GameManager::NoDiamond() {
+    const auto* shop = storePanel.get();
+    if (!shop || !shop->activeInHierarchy()) Call(links.OpenShopForGems);
+    Call(links.Reminder, "SecondConmend", remind2);
+    Call(links.FireTopTrigger, "NoD");
+}
+
+void GameManager::ClickAnimation(bool Crazy) {
+    const ButtonCons2* row = GameDataMgr::GetInstance().GetButtonCon2(Data()._playerdata.ClickLv);
+    std::string text = "+" + Tools::NumberToStr(row ? row->ClickEnerge : int64_t{0});
+    if (Crazy) text += "  x2";
+    engine::Vec2 at;
+    if (auto* world = engine::World::CurrentOrNull())
+        at = UiPosition(world->input().pointerPosition());
+    Call(links.ShowTapNumber, Crazy ? "Prefabs/Click (1)" : "Prefabs/Click (2)", at, text);
+}
+
+void GameManager::show() {
+    const auto& levels = Data()._level.data;
+    if (GlobalData::current_robot != 1000) return;
+    if (levels[1] != 5000 || levels[5] != 3000 || levels[16] != 0) return;
+    const auto& materials = GameDataMgr::GetInstance().Materials;
+    if (materials.size() <= 16 || !materials[16]) return;
+    materials[16]->SetFloat("Vector1_F4CAA219", 4.7f);
+    materials[16]->SetFloat("Vector1_69171069", 0.45f);
+}
+
+void GameManager::FireFlash(bool swich) {
+    Call(links.SetTopFlag, "FireEffect", swich);
+}
+
+void GameManager::ShowFireGuide(const std::any&) {
+    const auto& data = Data();
+    if (data._playerdata.FireGuide && data._dailyData.AddTimes > 0)
+        Call(links.CreateGuide, "UI/Guide2", "top");
+}
+
+void GameManager::ChangeLan(const std::any& info) {
+    int language = -1;
+    if (const int* n = std::any_cast<int>(&info)) {
+        language = *n;
+    } else if (const auto* l = std::any_cast<_Language>(&info)) {
+        language = static_cast<int>(*l);
+    }
+    if (language == 0) {
+        unlock = "已解锁";
+        remind = "您的能量不足";
+        remind2 = "您的钻石不足";
+    } else if (language == 1) {
+        unlock = "Unlock";
+        remind = "Not enough energy";
+        remind2 = "Not enough Gems";
+    }
+}
+
+void GameManager::StartTick() {
+    auto* world = engine::World::CurrentOrNull();
+    if (!world || ticking()) return;
+    Tick();
+    // The task belongs to this component, so it ends with it and `this` stays valid.
+    tick_ = world->tasks().InvokeRepeating(owner(), 1, 1, [this] { Tick(); });
+}
+
+bool GameManager::ticking() const {
+    auto* world = engine::World::CurrentOrNull();
+    return world && world->tasks().IsRunning(tick_);
+}
+
+void GameManager::Tick() {
+    auto& data = Data();
+    if (!Produce().empty()) {
+        try {
+            LongLong::PlusInPlace(data._playerdata.energy, Produce());
+        } catch (const BigNumberFormatError& e) {
+            engine::Debug::LogError(std::string("能量数据错误: ") + e.what());
+        }
+    }
+    SaveNow();
+    CheckRobo();
+    Call(links.RefreshPartPanel);
+    if (++TimeCount == a) {
+        engine::Debug::Log(std::to_string(TimeCount));
+        TimeCount = 0;
+        Call(links.LaunchFloatingReward, engine::Rng().Range(0, 2));
+        a = 45;
+    }
+}
+
+void GameManager::SaveNow() {
+    auto& store = engine::Prefs();
+    store.SetString(kLastTimeKey, engine::StoredTimeText(engine::Wall().Now()));
+    Data().SaveByPlayerfres();
+    store.Flush();
+}
+
+void GameManager::OnApplicationFocus(bool focus) {
+    auto* world = engine::World::CurrentOrNull();
+    if (!focus) {
+        if (focus_lost_) return;
+        focus_lost_ = true;
+        Call(links.ReportMechaActivity);
+        if (world) world->clock().SetTimeScale(0);
+        if (!TutorialPending()) SaveNow();
+        return;
+    }
+    if (!focus_lost_) return;
+    focus_lost_ = false;
+    NewDayAndLoginReward();
+    time = CalculateTime();
+    if (world) world->clock().SetTimeScale(1);
+    if (time >= kOfflinePanelAfter) {
+        engine::Debug::Log("-----打开了离线面板");
+        SetActive(Offpanel, true);
+    }
+}
+
+void GameManager::OnQuit() {
+    if (!TutorialPending()) SaveNow();
+}
+
+bool GameManager::SkipTutorialOnFreshSave(engine::KeyValueStore& store) {
+    if (store.HasKey("PlayerData")) return false;
+    Player player;
+    player.Guide = false;
+    store.SetString("PlayerData", ToJson(player));
+    store.Flush();
+    return true;
+}
+
+void AddMoney::AddMoneyButton() {
+    auto& energy = GameDataManager::GetInstance()._playerdata.energy;
+    energy = LongLong::Plus(energy, kGift);
+}
+
+void RegisterGameManagerComponents() {
+    auto& registry = engine::ComponentRegistry::Instance();
+    registry.Register<GameManager>("GameManager", [](GameManager& gm, engine::ComponentFields& f) {
+        f.ReadRef("left", gm.left);
+        f.ReadRef("TopAnomator", gm.TopAnomator);
+        f.ReadRef("Offpanel", gm.Offpanel);
+        f.ReadRef("Gexin", gm.Gexin);
+        f.ReadRef("Guide", gm.Guide);
+        f.ReadRef("storePanel", gm.storePanel);
+        f.ReadRef("topPanel", gm.topPanel);
+        f.ReadRef("DailyPrice", gm.DailyPrice);
+    });
+    registry.Register<AddMoney>("AddMoney");
+}

@@ -1,0 +1,154 @@
+#pragma once
+// The controller of a running game: start-up, the once-a-second tick that pays the production
+// and saves, the idle timer with its hint and interstitial, focus loss and return, the new-day
+// test, the unlock monitor, the Mecha offers and the shared prompts.
+#include <any>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/clock_rules.h"
+#include "core/production.h"
+#include "engine/scene.h"
+#include "engine/tasks.h"
+#include "framework/event_center.h"
+
+namespace engine {
+class KeyValueStore;
+}
+
+// What the game clock asks of the screens and services around it. Each may be empty: a screen
+// that is not in the scene is simply not called.
+struct GameLinks {
+    std::function<void(std::string_view name)> PlaySound;
+    std::function<void(std::string_view name)> PlayBkMusic;
+    std::function<void(float music, float sound)> SetVolumes;  // 0..1
+    std::function<void()> InitPartIcons;
+    // A toast on a UI layer ("system", "SecondConmend") with its text.
+    std::function<void(std::string_view layer, std::string_view text)> Reminder;
+    // Flags ("Zhiyin", "FireEffect") and triggers ("NoE", "NoD") of the top bar's animator.
+    std::function<void(std::string_view flag, bool on)> SetTopFlag;
+    std::function<void(std::string_view trigger)> FireTopTrigger;
+    std::function<void(std::string_view placement)> ShowInterstitial;
+    std::function<void()> ReportMechaActivity;
+    // The shop opened through the top bar because gems ran short, and its analytics event.
+    std::function<void()> OpenShopForGems;
+    std::function<void()> RefreshPartPanel;
+    // A floating reward across the screen, direction 0 or 1.
+    std::function<void(int direction)> LaunchFloatingReward;
+    // UI-local position of the pointer (reference width 1080, y up from the centre).
+    std::function<void(engine::Vec2 at)> PlaceTapParticle;
+    std::function<void(std::string_view prefab, engine::Vec2 at, std::string_view text)>
+        ShowTapNumber;
+    // Mecha 1-5 on the Mecha screen with the first system of the upgrade menu open.
+    std::function<void(int mecha)> ShowMecha;
+    std::function<void(std::string_view guide, std::string_view layer)> CreateGuide;
+    std::function<void(int step)> TutorialToStep;
+};
+
+class GameManager : public engine::Component {
+  public:
+    static constexpr std::string_view kLastTimeKey = "LastTime";
+    static constexpr std::string_view kInterstitial = "is_im001";
+
+    GameManager();
+    ~GameManager() override;
+
+    TimeSpan time{};
+    const ButtonCons* button = nullptr;
+    // The running controller. Cleared when it is destroyed, so callers test it first.
+    static GameManager* intance;
+    engine::Handle<engine::GameObject> left;
+    engine::Handle<engine::GameObject> TopAnomator;
+    engine::Handle<engine::GameObject> Offpanel;
+    engine::Handle<engine::GameObject> Gexin;
+    engine::Handle<engine::GameObject> Guide;
+    engine::Handle<engine::GameObject> storePanel;
+    engine::Handle<engine::GameObject> topPanel;
+    // Produce and the progress of Mechas 1-6.
+    Production production;
+    int count = 0;
+    float wid = 1;
+    float width = engine::kCanvasWidth / 2;
+    float height = engine::kCanvasHeight / 2;
+    int TimeCount = 0;
+    std::string unlock = "已解锁";
+    std::string remind = "您的能量不足";
+    std::string remind2 = "您的钻石不足";
+    bool IsANewDay = false;
+    bool IsNewPrice = false;
+    engine::Handle<engine::GameObject> DailyPrice;
+    // Upgrades cost nothing while an Allspark runs.
+    bool WhoseYourdaddy = false;
+    // Holds `timer`, the idle seconds left before the hint.
+    IdleTimer idle;
+    int a = 20;
+
+    static inline GameLinks links;
+
+    const std::string& Produce() const { return production.Produce(); }
+    // Recomputes Produce from the records.
+    void Total();
+    // Recomputes the progress of Mecha `type` + 1 and shows Gexin when a revolution is offered.
+    bool E_GiveProgress(int type);
+    float GetRoboProgress(int type) const { return production.GetRoboProgress(type); }
+
+    // Time since the last save; zero when none is stored or it cannot be read.
+    TimeSpan CalculateTime() const;
+    TimeSpan OffTime(const engine::LocalTime& now, std::string_view lasttime) const;
+    bool CheckIsANewDay() const;
+    void MonitorUnlock();
+    void CheckRobo(const std::any& info = {});
+    void Load_R();
+    void NoEnergy();
+    void NoDiamond();
+    void ClickAnimation(bool Crazy);
+    void show();
+    void FireFlash(bool swich);
+    void ShowFireGuide(const std::any& info = {});
+    void ChangeLan(const std::any& info);
+
+    // Starts the once-a-second tick (its first run at once); the tutorial calls it when done.
+    void StartTick();
+    bool ticking() const;
+    // One tick: pay a second of production, save, offer Mechas, redraw the part panel.
+    void Tick();
+
+    // The window lost or regained focus. A regain that follows no loss is ignored, so the
+    // first focus report at launch does not run the new-day test a second time.
+    void OnApplicationFocus(bool focus);
+    void OnApplicationPause(bool paused) { OnApplicationFocus(!paused); }
+    // The window is closing: after the tutorial, store the time and the records and flush.
+    void OnQuit();
+
+    // Developer start without the tutorial: on a store with no saved player, saves a fresh
+    // player whose tutorial is done. Returns whether it did.
+    static bool SkipTutorialOnFreshSave(engine::KeyValueStore& store);
+
+  private:
+    void on_awake() override;
+    void on_start() override;
+    void on_update() override;
+
+    // Steps of the first showing repeated on a regain of focus: new-day test and login reward.
+    void NewDayAndLoginReward();
+    void SaveNow();
+    bool TutorialPending() const;
+    engine::Vec2 UiPosition(engine::Vec2 canvas_point) const;
+
+    engine::TaskHandle tick_;
+    bool focus_lost_ = false;
+    EventSubscription change_lan_;
+    EventSubscription robot_change_;
+    EventSubscription ads_add_;
+};
+
+// A developer button of the scene.
+class AddMoney : public engine::Component {
+  public:
+    static constexpr std::string_view kGift = "10000000000000";
+    void AddMoneyButton();
+};
+
+// Makes GameManager and AddMoney available to scene files.
+void RegisterGameManagerComponents();

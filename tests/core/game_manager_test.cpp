@@ -1,0 +1,482 @@
+#include "core/game_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/game_data_manager.h"
+#include "engine/asset_paths.h"
+#include "engine/kv_store.h"
+#include "engine/log.h"
+#include "engine/wall_clock.h"
+#include "engine/world.h"
+#include "framework/base.h"
+#include "framework/event_center.h"
+#include "tests/framework/test_store.h"
+
+namespace {
+
+using engine::CivilTime;
+
+// A memory store that counts its flushes, so a test can tell a save reached the disk.
+class CountingStore : public MapStore {
+  public:
+    void Flush() override { ++flushes; }
+    int flushes = 0;
+};
+
+// The game scene reduced to the controller and the panels it switches on, in a headless world
+// with a manual wall clock; every call the controller makes to other screens is written down.
+class GameManagerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::SetAssetsRoot(GORVATH_ASSETS_DIR);
+        auto owned = std::make_unique<CountingStore>();
+        store = owned.get();
+        engine::SetPrefs(std::move(owned));
+        wall = std::make_shared<engine::ManualWallClock>(CivilTime{2026, 3, 10, 12});
+        engine::SetWall(wall);
+        events.clear();
+        calls.clear();
+        adverts.clear();
+        flags.clear();
+        floating.clear();
+        particles.clear();
+        GameManager::links = Recording();
+        for (const char* e :
+             {"Robot2", "Robot3", "Robot4", "Robot5", "RobotChange", "ANewDay", "ChangeLan"}) {
+            subscriptions.push_back(EventCenter::GetInstance().Subscribe(
+                e, [this, e](const std::any& info) { events.push_back(Describe(e, info)); }));
+        }
+    }
+    void TearDown() override {
+        world.reset();
+        subscriptions.clear();
+        GameManager::links = {};
+        SingletonRegistry::ResetAll();
+        engine::SetWall(nullptr);
+        engine::SetPrefs(engine::MakeMemoryStore());
+    }
+
+    static std::string Describe(const std::string& name, const std::any& info) {
+        if (const bool* b = std::any_cast<bool>(&info)) return name + (*b ? ":true" : ":false");
+        if (const int* n = std::any_cast<int>(&info)) return name + ":" + std::to_string(*n);
+        return name;
+    }
+
+    GameLinks Recording() {
+        GameLinks l;
+        l.PlaySound = [this](std::string_view n) { calls.push_back("sound " + std::string(n)); };
+        l.Reminder = [this](std::string_view layer, std::string_view text) {
+            calls.push_back("reminder " + std::string(layer) + " " + std::string(text));
+        };
+        l.SetTopFlag = [this](std::string_view f, bool on) { flags[std::string(f)] = on; };
+        l.FireTopTrigger = [this](std::string_view t) {
+            calls.push_back("trigger " + std::string(t));
+        };
+        l.ShowInterstitial = [this](std::string_view p) { adverts.push_back(std::string(p)); };
+        l.LaunchFloatingReward = [this](int) { floating.push_back(ticks()); };
+        l.PlaceTapParticle = [this](engine::Vec2 at) { particles.push_back(at); };
+        l.CreateGuide = [this](std::string_view g, std::string_view layer) {
+            calls.push_back("guide " + std::string(g) + " " + std::string(layer));
+        };
+        l.TutorialToStep = [this](int s) { calls.push_back("tutorial step " + std::to_string(s)); };
+        l.OpenShopForGems = [this] { calls.push_back("shop"); };
+        return l;
+    }
+
+    // A returning player whose tutorial is done, last saved `saved_at` with these records.
+    void SaveReturningPlayer(const CivilTime& saved_at, const Player& player = Finished()) {
+        store->SetString("PlayerData", ToJson(player));
+        engine::ManualWallClock then(saved_at);
+        store->SetString("LastTime", engine::StoredTimeText(then.Now()));
+    }
+    static Player Finished() {
+        Player p;
+        p.Guide = false;
+        p.TimeTravelGuide = false;
+        return p;
+    }
+
+    GameManager* Start() {
+        world = std::make_unique<engine::World>();
+        auto* root = world->CreateObject("GameManager");
+        offpanel = world->CreateObject("Offpanel");
+        guide = world->CreateObject("Guide");
+        daily = world->CreateObject("DailyPrice");
+        for (auto* o : {offpanel, guide, daily}) o->SetActive(false);
+        auto* gm = root->AddComponent<GameManager>();
+        gm->Offpanel = offpanel;
+        gm->Guide = guide;
+        gm->DailyPrice = daily;
+        world->Frame(engine::World::kStepSeconds);  // Start and the first tick
+        store->flushes = 0;
+        return gm;
+    }
+
+    int ticks() const { return store->flushes; }
+    Player& player() { return GameDataManager::GetInstance()._playerdata; }
+    std::vector<std::string> OffersRaised() const {
+        std::vector<std::string> out;
+        for (const auto& e : events)
+            if (e.size() > 5 && e.ends_with(":true")) out.push_back(e);
+        return out;
+    }
+
+    CountingStore* store = nullptr;
+    std::shared_ptr<engine::ManualWallClock> wall;
+    std::unique_ptr<engine::World> world;
+    engine::GameObject* offpanel = nullptr;
+    engine::GameObject* guide = nullptr;
+    engine::GameObject* daily = nullptr;
+    std::vector<EventSubscription> subscriptions;
+    std::vector<std::string> events, calls, adverts;
+    std::map<std::string, bool> flags;
+    std::vector<int> floating;
+    std::vector<engine::Vec2> particles;
+};
+
+TEST_F(GameManagerTest, TutorialPendingMeansNoTickAndNoSaveUntilItEnds) {
+    GameManager* gm = Start();
+    EXPECT_TRUE(guide->activeSelf());
+    world->Advance(5);
+    EXPECT_FALSE(gm->ticking());
+    EXPECT_EQ(player().energy, "10");
+    EXPECT_FALSE(store->HasKey("LastTime"));
+    EXPECT_FALSE(store->HasKey("PlayerData"));
+
+    // Losing focus and closing the window store nothing either.
+    gm->OnApplicationFocus(false);
+    gm->OnQuit();
+    EXPECT_EQ(ticks(), 0);
+    EXPECT_FALSE(store->HasKey("LastTime"));
+
+    // Every return finds no stored time and counts as a new day.
+    events.clear();
+    gm->OnApplicationFocus(true);
+    EXPECT_EQ(events, std::vector<std::string>{"ANewDay"});
+
+    // The tutorial's end starts the tick; its first run is at once.
+    player().Guide = false;
+    gm->StartTick();
+    EXPECT_EQ(ticks(), 1);
+    EXPECT_TRUE(store->HasKey("LastTime"));
+    EXPECT_TRUE(store->HasKey("PlayerData"));
+    gm->StartTick();
+    EXPECT_EQ(ticks(), 1) << "a second start must not add a second tick";
+}
+
+TEST_F(GameManagerTest, TickPaysOneSecondOfProductionAndSavesEverySecond) {
+    SaveReturningPlayer({2026, 3, 10, 11});
+    LevelList levels;
+    levels.data[0] = 100;
+    store->SetString("Level", ToJson(levels));
+    GameManager* gm = Start();
+    const int64_t produce = gm->production.ProduceValue();
+    ASSERT_GT(produce, 0);
+    ASSERT_EQ(player().energy, std::to_string(10 + produce)) << "the first tick runs at start";
+
+    wall->AdvanceSeconds(3);
+    world->Advance(3.0);
+    EXPECT_EQ(ticks(), 3);
+    EXPECT_EQ(player().energy, std::to_string(10 + 4 * produce));
+    // What was flushed is what a restart reads.
+    Player saved;
+    ASSERT_TRUE(FromJson(store->GetString("PlayerData", ""), saved).clean());
+    EXPECT_EQ(saved.energy, player().energy);
+    EXPECT_EQ(gm->CalculateTime(), TimeSpan::zero());
+}
+
+TEST_F(GameManagerTest, FloatingRewardAtTheTwentiethTickThenEveryFortyFive) {
+    SaveReturningPlayer({2026, 3, 10, 11});
+    Start();
+    world->Advance(19 + 45 + 45 + 0.5);
+    // Counted in flushes after the start's tick: the 20th tick is the 19th after it.
+    EXPECT_EQ(floating, (std::vector<int>{19, 64, 109}));
+}
+
+TEST_F(GameManagerTest, IdleHintAfterFifteenSecondsInterstitialAfterFortyFive) {
+    struct Case {
+        bool tutorial_pending;
+        size_t adverts;
+    };
+    for (const Case c : {Case{false, 1}, Case{true, 0}}) {
+        SCOPED_TRACE(c.tutorial_pending ? "tutorial pending" : "tutorial done");
+        if (!c.tutorial_pending) SaveReturningPlayer({2026, 3, 10, 11});
+        Start();
+        world->Advance(44 - engine::World::kStepSeconds);
+        EXPECT_TRUE(flags["Zhiyin"]);
+        EXPECT_TRUE(adverts.empty());
+        world->Advance(1.1);
+        EXPECT_EQ(adverts.size(), c.adverts);
+        if (c.adverts) {
+            EXPECT_EQ(adverts[0], "is_im001");
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(GameManagerTest, PressHidesTheHintRestartsTheWaitAndPlacesTheParticle) {
+    SaveReturningPlayer({2026, 3, 10, 11});
+    Start();
+    world->Advance(40);
+    ASSERT_TRUE(flags["Zhiyin"]);
+    // The canvas is y down; the particle's UI position is y up from the centre.
+    world->input().Press(1080, 0);
+    world->Frame(engine::World::kStepSeconds);
+    world->input().Release(1080, 0);
+    EXPECT_FALSE(flags["Zhiyin"]);
+    ASSERT_EQ(particles.size(), 1u);
+    EXPECT_EQ(particles[0], (engine::Vec2{540, 960}));
+    world->Advance(44);
+    EXPECT_TRUE(adverts.empty());
+}
+
+TEST_F(GameManagerTest, ReturnAfterTwoMinutesOpensTheOfflinePanel) {
+    struct Case {
+        int seconds_away;
+        bool panel;
+    };
+    for (const Case c : {Case{119, false}, Case{120, true}, Case{3 * 3600, true}}) {
+        SCOPED_TRACE(c.seconds_away);
+        SaveReturningPlayer({2026, 3, 10, 11});
+        GameManager* gm = Start();
+        const std::string energy = player().energy;
+        gm->OnApplicationFocus(false);
+        EXPECT_EQ(ticks(), 1) << "losing focus saves";
+        EXPECT_EQ(world->clock().timeScale(), 0);
+        wall->AdvanceSeconds(c.seconds_away);
+        world->Advance(5);
+        EXPECT_EQ(ticks(), 1) << "no tick while away";
+        EXPECT_EQ(player().energy, energy);
+
+        gm->OnApplicationFocus(true);
+        EXPECT_EQ(world->clock().timeScale(), 1);
+        EXPECT_EQ(gm->time, std::chrono::seconds(c.seconds_away));
+        EXPECT_EQ(offpanel->activeSelf(), c.panel);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(GameManagerTest, FocusRegainWithoutALossChangesNothing) {
+    SaveReturningPlayer({2026, 3, 9, 23});
+    GameManager* gm = Start();
+    events.clear();
+    wall->AdvanceSeconds(600);
+    gm->OnApplicationFocus(true);
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(offpanel->activeSelf());
+}
+
+TEST_F(GameManagerTest, NewDayOnTheWholeDateAtStartAndOnReturn) {
+    struct Case {
+        const char* what;
+        CivilTime saved;
+        CivilTime start;
+        bool new_day;
+    };
+    const Case cases[] = {
+        {"late on the 31st, start on the 1st", {2026, 1, 31, 23, 59}, {2026, 2, 1, 0, 1}, true},
+        {"same day of the month a month later", {2026, 1, 5, 9}, {2026, 2, 5, 9}, true},
+        {"same day", {2026, 1, 5, 0, 0, 1}, {2026, 1, 5, 23, 59}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveReturningPlayer(c.saved);
+        wall->SetLocal(c.start);
+        GameManager* gm = Start();
+        EXPECT_EQ(gm->IsANewDay, c.new_day);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "ANewDay"), c.new_day ? 1 : 0);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(GameManagerTest, ReturnPastMidnightStartsANewDay) {
+    SaveReturningPlayer({2026, 3, 10, 23, 50});
+    wall->SetLocal({2026, 3, 10, 23, 55});
+    GameManager* gm = Start();
+    gm->OnApplicationFocus(false);
+    wall->SetLocal({2026, 3, 11, 0, 5});
+    events.clear();
+    gm->OnApplicationFocus(true);
+    EXPECT_EQ(events, std::vector<std::string>{"ANewDay"});
+    EXPECT_TRUE(gm->IsANewDay);
+}
+
+TEST_F(GameManagerTest, ClockSetBackGivesNegativeTimeAndNoOfflinePanel) {
+    SaveReturningPlayer({2026, 3, 10, 11});
+    wall->SetLocal({2026, 3, 10, 12});
+    GameManager* gm = Start();
+    gm->OnApplicationFocus(false);
+    wall->SetLocal({2026, 3, 10, 8});
+    gm->OnApplicationFocus(true);
+    EXPECT_LT(gm->time, TimeSpan::zero());
+    EXPECT_FALSE(offpanel->activeSelf());
+}
+
+TEST_F(GameManagerTest, UnreadableLastTimeCountsAsNoneWithAWarning) {
+    SaveReturningPlayer({2026, 3, 10, 11});
+    store->SetString("LastTime", "yesterday");
+    engine::ScopedLogCapture log;
+    GameManager* gm = Start();
+    EXPECT_EQ(gm->time, TimeSpan::zero());
+    EXPECT_TRUE(gm->IsANewDay);
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "yesterday"));
+}
+
+TEST_F(GameManagerTest, DigitsOfEnergyOfferMechasAtTheNextTick) {
+    struct Case {
+        std::string energy;
+        std::vector<std::string> offers;
+    };
+    const Case cases[] = {
+        {"100000", {}},
+        {"1000000", {"Robot2:true"}},
+        {std::string(15, '9'), {"Robot2:true", "Robot3:true", "Robot4:true", "Robot5:true"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.energy);
+        Player p = Finished();
+        p.energy = c.energy;
+        SaveReturningPlayer({2026, 3, 10, 11}, p);
+        Start();
+        EXPECT_EQ(OffersRaised(), c.offers);
+        for (size_t m = 2; m <= 5; ++m)
+            EXPECT_EQ(player().RoboUnlock[m - 1], m < c.offers.size() + 2) << "Mecha " << m;
+        events.clear();
+        world->Advance(2);
+        EXPECT_TRUE(OffersRaised().empty()) << "an offer is made once";
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(GameManagerTest, LoadAnnouncesTheSavedOffersInOrder) {
+    Player p = Finished();
+    p.RoboUnlock[2] = true;
+    SaveReturningPlayer({2026, 3, 10, 11}, p);
+    Start();
+    const std::vector<std::string> first(events.begin(), events.begin() + 5);
+    EXPECT_EQ(first, (std::vector<std::string>{"Robot2:false", "Robot3:true", "Robot4:false",
+                                               "Robot5:false", "RobotChange"}));
+}
+
+TEST_F(GameManagerTest, FirstStartUnlocksTheFirstPartWithItsReminder) {
+    Start();
+    EXPECT_TRUE(GameDataManager::GetInstance().lockList.UnLock[0]);
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "sound unlock");
+    // The words are set by "ChangeLan", a frame after start, so the first toast is in the
+    // controller's initial words.
+    EXPECT_EQ(calls[1], "reminder system Iron Torso Frame已解锁");
+}
+
+TEST_F(GameManagerTest, LanguageArrivesOneFrameAfterStart) {
+    GameManager* gm = Start();
+    EXPECT_TRUE(std::find(events.begin(), events.end(), "ChangeLan:1") == events.end());
+    world->Frame(engine::World::kStepSeconds);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ChangeLan:1"), 1);
+    EXPECT_EQ(gm->remind, "Not enough energy");
+    EventCenter::GetInstance().EvenTrigger("ChangeLan", 0);
+    EXPECT_EQ(gm->unlock, "已解锁");
+    EventCenter::GetInstance().EvenTrigger("ChangeLan", 7);
+    EXPECT_EQ(gm->remind2, "您的钻石不足");
+}
+
+TEST_F(GameManagerTest, ThirdEnergyPromptOfTheTutorialMovesItOn) {
+    GameManager* gm = Start();
+    calls.clear();
+    gm->NoEnergy();
+    gm->NoEnergy();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "tutorial step 4"), 0);
+    gm->NoEnergy();
+    EXPECT_EQ(calls.back(), "tutorial step 4");
+    gm->NoEnergy();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "tutorial step 4"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "trigger NoE"), 4);
+    EXPECT_EQ(gm->count, 4);
+}
+
+TEST_F(GameManagerTest, EnergyPromptAfterTheTutorialLeadsToTheTimeTravelGuide) {
+    Player p = Finished();
+    p.TimeTravelGuide = true;
+    SaveReturningPlayer({2026, 3, 10, 11}, p);
+    GameManager* gm = Start();
+    calls.clear();
+    gm->NoEnergy();
+    EXPECT_EQ(calls, (std::vector<std::string>{"reminder SecondConmend 您的能量不足", "trigger NoE",
+                                               "guide UI/Guide3 SecondConmend"}));
+}
+
+TEST_F(GameManagerTest, GemPromptOpensTheShopOnlyWhenItIsNotShown) {
+    SaveReturningPlayer({2026, 3, 10, 11});
+    GameManager* gm = Start();
+    calls.clear();
+    gm->NoDiamond();
+    EXPECT_EQ(calls.front(), "shop");
+    auto* shop = world->CreateObject("storePanel");
+    gm->storePanel = shop;
+    calls.clear();
+    gm->NoDiamond();
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"reminder SecondConmend 您的钻石不足", "trigger NoD"}));
+}
+
+TEST_F(GameManagerTest, AllsparkGuideWaitsForTheFirstVideoOfTheDay) {
+    SaveReturningPlayer({2026, 3, 10, 11});
+    Start();
+    calls.clear();
+    EventCenter::GetInstance().EvenTrigger("AdsAdd");
+    EXPECT_TRUE(calls.empty());
+    GameDataManager::GetInstance()._dailyData.AddTimes = 1;
+    EventCenter::GetInstance().EvenTrigger("AdsAdd");
+    EXPECT_EQ(calls, std::vector<std::string>{"guide UI/Guide2 top"});
+}
+
+TEST_F(GameManagerTest, QuitAfterTheTutorialStoresTimeAndRecords) {
+    SaveReturningPlayer({2026, 3, 10, 11});
+    GameManager* gm = Start();
+    player().energy = "123456";
+    wall->AdvanceSeconds(0.5);
+    gm->OnQuit();
+    EXPECT_EQ(ticks(), 1);
+    Player saved;
+    FromJson(store->GetString("PlayerData", ""), saved);
+    EXPECT_EQ(saved.energy, "123456");
+    EXPECT_EQ(store->GetString("LastTime", ""), engine::StoredTimeText(wall->Now()));
+}
+
+TEST_F(GameManagerTest, ControllerIsReachableWhileItLives) {
+    GameManager* gm = Start();
+    EXPECT_EQ(GameManager::intance, gm);
+    auto* second = world->CreateObject("Second")->AddComponent<GameManager>();
+    EXPECT_EQ(GameManager::intance, gm) << "the first one stays";
+    world->scene().DestroyImmediate(&gm->gameObject());
+    EXPECT_EQ(GameManager::intance, nullptr);
+    (void)second;
+}
+
+TEST(SkipTutorialTest, OnlyAFreshSaveIsMarked) {
+    CountingStore store;
+    EXPECT_TRUE(GameManager::SkipTutorialOnFreshSave(store));
+    Player saved;
+    ASSERT_TRUE(FromJson(store.GetString("PlayerData", ""), saved).clean());
+    EXPECT_FALSE(saved.Guide);
+    EXPECT_EQ(saved.energy, Player{}.energy);
+    EXPECT_EQ(store.flushes, 1);
+
+    // A player in the middle of the tutorial keeps it.
+    CountingStore mid;
+    mid.SetString("PlayerData", ToJson(Player{}));
+    EXPECT_FALSE(GameManager::SkipTutorialOnFreshSave(mid));
+    FromJson(mid.GetString("PlayerData", ""), saved);
+    EXPECT_TRUE(saved.Guide);
+}
+
+}  // namespace
