@@ -1,9 +1,9 @@
 #include "framework/archiving.h"
 
-#include <cstdio>
 #include <limits>
 
 #include "engine/kv_store.h"
+#include "engine/number_format.h"
 #include "framework/data_encryption.h"
 #include "framework/local_config.h"
 
@@ -44,14 +44,7 @@ void ArchivingBase::SetStore(engine::KeyValueStore* store) {
 }
 
 engine::KeyValueStore& ArchivingBase::Store() {
-    if (!StoreSlot()) throw std::runtime_error("the archive has no key-value store");
-    return *StoreSlot();
-}
-
-std::string ArchivingBase::FloatText(float value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
-    return buf;
+    return StoreSlot() ? *StoreSlot() : engine::Prefs();
 }
 
 bool ArchivingBase::SaveText(std::string_view key, std::string_view text) {
@@ -82,7 +75,7 @@ bool ArchivingBase::SaveData(std::string_view key, uint16_t data) {
     return SaveText(key, std::to_string(data));
 }
 bool ArchivingBase::SaveData(std::string_view key, float data) {
-    return SaveText(key, FloatText(data));
+    return SaveText(key, engine::FloatText(data));
 }
 
 std::optional<std::string> ArchivingBase::GetStringData(

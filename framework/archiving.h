@@ -69,9 +69,6 @@ class ArchivingBase {
         return value ? std::move(*value) : std::move(default_value);
     }
 
-    // The text form a value is stored in: floats with at most 7 significant digits.
-    static std::string FloatText(float value);
-
   private:
     // Encrypts and stores; false (logged) on any error.
     static bool SaveText(std::string_view key, std::string_view text);

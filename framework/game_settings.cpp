@@ -61,6 +61,16 @@ std::string GameSettings::GetOr(std::string_view name, std::string_view fallback
     return value ? *value : std::string(fallback);
 }
 
+std::string GameSettings::Required(std::string_view name) {
+    auto value = Get(name);
+    if (!value || value->empty()) {
+        engine::Debug::LogWarning("setting " + std::string(name) + " is empty (set it in the " +
+                                  "settings file or in " + EnvironmentName(name) + ")");
+        return {};
+    }
+    return *value;
+}
+
 void GameSettings::Set(std::string_view name, std::string_view value) {
     Values()[std::string(name)] = std::string(value);
 }

@@ -19,6 +19,8 @@ class GameSettings {
     // The environment's value, else the file's (or Set's), else nullopt.
     static std::optional<std::string> Get(std::string_view name);
     static std::string GetOr(std::string_view name, std::string_view fallback);
+    // The value, or "" with a warning naming the setting and its variable.
+    static std::string Required(std::string_view name);
     // Overrides the file for this run; tests use it.
     static void Set(std::string_view name, std::string_view value);
     static void Clear();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/kv_store.h"
 #include "engine/log.h"
 #include "framework/archiving.h"
 #include "framework/data_encryption.h"
@@ -189,6 +190,14 @@ TEST_F(ArchiveTest, JsonRoundTripAndDefaultsStoreNothing) {
     EXPECT_FALSE(ArchivingBase::GetJsonData<Profile>("broken").has_value());
     EXPECT_EQ(ArchivingBase::GetJsonData<Profile>("broken", Profile{"y", 4, {}}).name, "y");
     EXPECT_EQ(log->Count(engine::LogLevel::Error), 2u);
+}
+
+TEST_F(ArchiveTest, UsesTheGameStoreUnlessToldOtherwise) {
+    ArchivingBase::SetStore(nullptr);
+    engine::SetPrefs(engine::MakeMemoryStore());
+    EXPECT_EQ(ArchivingBase::GetIntData("coins", 8), 8);
+    EXPECT_TRUE(engine::Prefs().HasKey("coins"));
+    EXPECT_TRUE(store.values.empty());
 }
 
 TEST_F(ArchiveTest, WithoutAKeySettersFailAndGettersFallBack) {

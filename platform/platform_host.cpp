@@ -1,0 +1,10 @@
+#include "platform/platform_host.h"
+
+PlatformHost& PlatformHost::Get() {
+    static PlatformHost host;
+    return host;
+}
+
+void PlatformHost::Reset() {
+    Get() = PlatformHost{};
+}
