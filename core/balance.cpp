@@ -85,7 +85,13 @@ void BalanceSim::Recompute() {
     produce_ = TotalProduce(levels_, locks_, player_.IncomeTimes, tables_);
     if (!revolution_offered_ && RoboTierSum(0, levels_) >= 40) {
         revolution_offered_ = true;
-        Emit(BalanceEvent::Kind::RevolutionOffered);
+        // What the revolution would throw away: the energy to build Mecha 1 up again.
+        double rebuild = 0;
+        for (int id = 0; id < 28; ++id) {
+            rebuild += double(CostToLevel(*tables_.GetButtonCon(id), 0, levels_.data[id]).cost);
+        }
+        Emit(BalanceEvent::Kind::RevolutionOffered, -1,
+             int(std::min(rebuild / std::max(double(produce_), 1.0), 1e9)));
     }
 }
 
@@ -334,7 +340,8 @@ std::string Describe(const BalanceEvent& e, const GameDataMgr& tables) {
         case Kind::MechaBought:
             return "Mecha " + std::to_string(e.value) + " bought";
         case Kind::RevolutionOffered:
-            return "revolution offered (Mecha 1 tier sum 40)";
+            return "revolution offered (Mecha 1 tier sum 40; building it again costs " +
+                   std::to_string(e.value) + " s of production)";
         case Kind::Reward:
             return "reward of " + std::to_string(e.value) + " s of production";
     }

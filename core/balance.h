@@ -21,14 +21,14 @@ struct BalanceOptions {
 struct BalanceEvent {
     enum class Kind {
         TutorialDone,
-        PartUnlocked,  // id = part
-        TierReached,   // id = part, value = tier
-        ProduceLevel,  // id = part, value = production level
-        TapSkill,      // value = new ClickLv
-        MechaOffered,  // value = Mecha 2-5
-        MechaBought,   // value = Mecha 2-5
-        RevolutionOffered,
-        Reward,  // value = seconds of production paid
+        PartUnlocked,       // id = part
+        TierReached,        // id = part, value = tier
+        ProduceLevel,       // id = part, value = production level
+        TapSkill,           // value = new ClickLv
+        MechaOffered,       // value = Mecha 2-5
+        MechaBought,        // value = Mecha 2-5
+        RevolutionOffered,  // value = seconds of production that rebuild Mecha 1
+        Reward,             // value = seconds of production paid
     };
     double time = 0;  // seconds of play since the first start
     Kind kind = Kind::TutorialDone;

@@ -65,7 +65,7 @@ TIER_MULT = [1, 3, 6, 10, 15, 21, 28]
 # seconds of the part's own tier-0 income one level-price unit (LvUpCoast x LvUpCon) is worth.
 MECHA = [
     # base income, growth, price ratio, price ratio growth
-    dict(income=2, growth=1.32, ratio=0.004, ratio_growth=1.12),
+    dict(income=2, growth=1.75, ratio=0.004, ratio_growth=1.12),
     dict(income=300, growth=1.30, ratio=0.005, ratio_growth=1.12),
     dict(income=12000, growth=1.30, ratio=0.008, ratio_growth=1.12),
     dict(income=1500000, growth=1.22, ratio=0.25, ratio_growth=1.2),
