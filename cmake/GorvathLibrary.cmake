@@ -1,6 +1,8 @@
 # gorvath_library(NAME DIR [DEPS ...]): one static library from the sources of one folder.
 # Sources are globbed (non-recursive) so several people can add files without touching CMake.
-set(GORVATH_WARNINGS -Wall -Wextra -Werror)
+# GCC 12's flow warnings misfire inside the standard library's regex and memcpy under -O2 and the
+# sanitizers; they stay visible as warnings but do not fail the build.
+set(GORVATH_WARNINGS -Wall -Wextra -Werror -Wno-error=maybe-uninitialized -Wno-error=restrict)
 
 function(gorvath_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})

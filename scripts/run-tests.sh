@@ -5,7 +5,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 if [ "${GORVATH_SKIP_DEPS:-0}" != "1" ]; then "$here/scripts/install-deps.sh"; fi
 build="$here/build/test"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
   -DGORVATH_SANITIZE=ON -DGORVATH_TESTS=ON -DGORVATH_BENCH=ON
 cmake --build "$build"
 export SDL_AUDIODRIVER=dummy
