@@ -1,0 +1,60 @@
+#pragma once
+// A headless world over the packaged assets with fresh managers, for the framework's tests.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/asset_paths.h"
+#include "engine/log.h"
+#include "engine/world.h"
+#include "framework/base.h"
+
+class GameWorld : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SingletonRegistry::ResetAll();
+        DropScratch();
+        engine::SetAssetsRoot(GORVATH_ASSETS_DIR);
+        world.reset();
+        world = std::make_unique<engine::World>();
+    }
+    void TearDown() override {
+        SingletonRegistry::ResetAll();
+        world.reset();
+        engine::SetAssetsRoot(GORVATH_ASSETS_DIR);
+        DropScratch();
+    }
+    void DropScratch() {
+        if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
+        scratch_.clear();
+    }
+
+    // Serves assets from a folder of the test's own, holding `file` (a game path with its
+    // extension) with `text`.
+    void UseScratchAsset(std::string_view file, std::string_view text) {
+        if (scratch_.empty()) {
+            scratch_ = std::filesystem::temp_directory_path() /
+                       ("gorvath_fw_" + std::to_string(::getpid()) + "_" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            engine::SetAssetsRoot(scratch_);
+        }
+        std::filesystem::path p = scratch_ / std::string(file);
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+    }
+
+    // One frame of game time.
+    void Frame() { world->Frame(engine::World::kStepSeconds); }
+    void Advance(double seconds) { world->Advance(seconds); }
+
+    std::unique_ptr<engine::World> world;
+
+  private:
+    std::filesystem::path scratch_;
+};
