@@ -1,0 +1,150 @@
+// The names the code asks for are the contract between the code and the scene and prefab
+// files: every one must be there.
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/asset_paths.h"
+#include "engine/log.h"
+#include "engine/ui.h"
+#include "framework/audio_manager.h"
+#include "framework/pool_manager.h"
+#include "screens/ui_manager.h"
+#include "tests/framework/game_world.h"
+
+using engine::GameObject;
+
+namespace {
+
+class Contract : public GameWorld {
+  protected:
+    void SetUp() override {
+        GameWorld::SetUp();
+        world->LoadScene("Scenes/Game");
+    }
+};
+
+TEST_F(Contract, GameSceneHoldsTheLayersUnderCanvas) {
+    engine::ScopedLogCapture log;
+    UIManager& ui = UIManager::GetInstance();
+    for (auto layer : {ui.bot, ui.mid, ui.top, ui.system, ui.SecondConmend}) {
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(layer->parent(), ui.Canvas.get());
+    }
+    EXPECT_NE(world->Find("EventSystem"), nullptr);
+    EXPECT_EQ(log->Count(engine::LogLevel::Error), 0u);
+    EXPECT_EQ(log->Count(engine::LogLevel::Warning), 0u);
+}
+
+TEST_F(Contract, EveryPooledKeyNamesAPrefabWithItsReturnComponent) {
+    engine::ScopedLogCapture log;
+    struct Case {
+        const char* key;
+        bool toast;
+        bool returns;  // by a ClickDestory; the others are given back by their screens
+    };
+    const Case cases[] = {
+        {"Prefabs/Reminder", true, false},     {"Prefabs/ClickParticel", false, true},
+        {"Prefabs/Click (1)", false, true},    {"Prefabs/Click (2)", false, true},
+        {"Prefabs/ClickAmation", false, true}, {"Prefabs/SwordHitBlueCritical", false, true},
+        {"Prefabs/Price", false, false},       {"Prefabs/WaterRipple", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        GameObject* o = PoolManager::GetInstance().Getobj(c.key);
+        ASSERT_NE(o, nullptr);
+        auto* toast = o->GetComponent<Destory>();
+        EXPECT_EQ(toast != nullptr, c.toast);
+        if (toast) {
+            EXPECT_TRUE(toast->bk);
+            EXPECT_TRUE(toast->text);
+        }
+        EXPECT_EQ(o->GetComponent<ClickDestory>() != nullptr, c.returns);
+    }
+    // Floating tap numbers get their text set by the tap.
+    for (const char* key : {"Prefabs/Click (1)", "Prefabs/Click (2)"}) {
+        EXPECT_NE(PoolManager::GetInstance().Getobj(key)->GetComponentInChildren<engine::Text>(),
+                  nullptr)
+            << key;
+    }
+    EXPECT_EQ(log->Count(engine::LogLevel::Error), 0u);
+    EXPECT_EQ(log->Count(engine::LogLevel::Warning), 0u);
+}
+
+TEST_F(Contract, EverySoundTheGameNamesIsPackaged) {
+    for (const char* name :
+         {"button_ui", "lvup_2", "recharge", "recharge_on", "recharge_off", "reward", "unlock",
+          "roulette", "start", "continued", "Zasheng", "Ganrao"}) {
+        EXPECT_NE(ResManager::GetInstance().load<AudioClip>("Music/Sound/" + std::string(name)),
+                  nullptr)
+            << name;
+    }
+    EXPECT_NE(ResManager::GetInstance().load<AudioClip>("Music/BK/bgm"), nullptr);
+}
+
+// Every sprite a scene or prefab file shows is packaged.
+void CheckSprites(const nlohmann::json& j, const std::string& file) {
+    if (j.is_object()) {
+        if (auto it = j.find("sprite"); it != j.end() && it->is_string()) {
+            const std::string sprite = *it;
+            EXPECT_TRUE(sprite.empty() || engine::ResolveAsset(sprite, {".svg", ".png"}))
+                << file << ": " << sprite;
+        }
+        for (auto& [k, v] : j.items()) CheckSprites(v, file);
+    } else if (j.is_array()) {
+        for (auto& v : j) CheckSprites(v, file);
+    }
+}
+
+TEST_F(Contract, EverySpriteInTheFilesIsPackaged) {
+    for (const char* path :
+         {"Scenes/Game", "UI/EventSystem", "Prefabs/Reminder", "Prefabs/ClickParticel",
+          "Prefabs/Click (1)", "Prefabs/Click (2)", "Prefabs/ClickAmation", "Prefabs/Price",
+          "Prefabs/SwordHitBlueCritical", "Prefabs/WaterRipple"}) {
+        auto file = engine::ResolveAsset(path, {".json"});
+        ASSERT_TRUE(file) << path;
+        CheckSprites(nlohmann::json::parse(std::ifstream(*file)), path);
+    }
+}
+
+// The main screen's regions fill the portrait canvas from top to bottom without overlapping.
+TEST_F(Contract, MainScreenRegionsStackDownThePortraitCanvas) {
+    auto rect = [&](const char* path) {
+        GameObject* o = world->Find(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o ? o->placement().DrawRect() : engine::RectF{};
+    };
+    const engine::RectF topbar = rect("Canvas/Bot/MainScreen/TopBar");
+    const engine::RectF mecha = rect("Canvas/Bot/MainScreen/MechaView");
+    const engine::RectF side = rect("Canvas/Bot/MainScreen/LeftPanel");
+    const engine::RectF menu = rect("Canvas/Bot/MainScreen/BotPanel");
+    for (const engine::RectF& r : {topbar, mecha, side, menu}) {
+        EXPECT_GE(r.x, 0);
+        EXPECT_GE(r.y, 0);
+        EXPECT_LE(r.x + r.w, engine::kCanvasWidth + 0.5f);
+        EXPECT_LE(r.y + r.h, engine::kCanvasHeight + 0.5f);
+        EXPECT_GT(r.w * r.h, 0);
+    }
+    EXPECT_FLOAT_EQ(topbar.y, 0);
+    EXPECT_FLOAT_EQ(topbar.w, engine::kCanvasWidth);
+    EXPECT_NEAR(mecha.y, topbar.y + topbar.h, 0.5f);
+    EXPECT_NEAR(menu.y, mecha.y + mecha.h, 0.5f);
+    EXPECT_FLOAT_EQ(menu.y + menu.h, engine::kCanvasHeight);
+    EXPECT_GE(side.y, topbar.y + topbar.h);
+    EXPECT_LE(side.y + side.h, menu.y);
+    EXPECT_LT(side.x + side.w, engine::kCanvasWidth / 4);
+}
+
+TEST_F(Contract, SceneToastGoesAwayByItself) {
+    GameObject* toast = world->Find("Canvas/System/Reminder");
+    ASSERT_NE(toast, nullptr);
+    Advance(0.5);
+    EXPECT_TRUE(toast->activeSelf());
+    Advance(1);
+    EXPECT_FALSE(toast->activeSelf());
+}
+
+}  // namespace
