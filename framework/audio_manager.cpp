@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/world.h"
+#include "framework/mono_manager.h"
 
 namespace {
 
@@ -79,20 +80,15 @@ void AudioSource::set_volume(float volume) {
 }
 
 AudioManager::AudioManager() {
-    if (engine::World::CurrentOrNull()) EnsureTicking();
+    update_id_ = MonoManager::GetInstance().AddUpdate([this, alive = engine::OwnerRef(owner_)] {
+        if (!alive.expired()) Update();
+    });
 }
 
 AudioManager::~AudioManager() {
-    if (auto* world = engine::World::CurrentOrNull(); world && world == ticking_world_) {
-        world->tasks().Stop(tick_);
+    if (MonoManager::HasInstance() && engine::World::CurrentOrNull()) {
+        MonoManager::GetInstance().RemoveUpdate(update_id_);
     }
-}
-
-void AudioManager::EnsureTicking() {
-    engine::World& world = engine::World::Current();
-    if (ticking_world_ == &world && world.tasks().IsRunning(tick_)) return;
-    ticking_world_ = &world;
-    tick_ = world.tasks().InvokeRepeating(owner_, 0, 0, [this] { Update(); });
 }
 
 engine::GameObject* AudioManager::SoundHolder() {
@@ -105,7 +101,6 @@ engine::GameObject* AudioManager::SoundHolder() {
 }
 
 void AudioManager::PlayBkMusic(std::string_view name) {
-    EnsureTicking();
     if (bkMusic) return;
     engine::World& world = engine::World::Current();
     engine::GameObject* holder = world.CreateObject("BKMusic");
@@ -135,7 +130,6 @@ void AudioManager::StopBkMusic(std::string_view) {
 
 void AudioManager::PlaySound(std::string_view name, bool loop,
                              std::function<void(AudioSource*)> callback) {
-    EnsureTicking();
     SoundHolder();
     ResManager::GetInstance().LoadAsync<AudioClip>(
         "Music/Sound/" + std::string(name), [this, alive = engine::OwnerRef(owner_), loop,

@@ -1,6 +1,7 @@
 #pragma once
 // The game's sound: one looping background music and any number of overlapping sounds, with
 // one volume for each, played through the audio backend the app installs.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,13 +11,8 @@
 #include "engine/audio.h"
 #include "engine/owner.h"
 #include "engine/scene.h"
-#include "engine/tasks.h"
 #include "framework/base.h"
 #include "framework/res_manager.h"
-
-namespace engine {
-class World;
-}
 
 // The backend every audio source plays through; null restores the silent one. Not owned.
 void SetAudioBackend(engine::AudioBackend* backend);
@@ -81,13 +77,11 @@ class AudioManager : public BASE<AudioManager> {
     void Update();
 
   private:
-    void EnsureTicking();
     engine::GameObject* SoundHolder();
 
     float bkvalue = 0;
     float soundValue = 0;
-    // Owns the per-frame hook and the clip callbacks; they end with the manager.
+    // The per-frame hook and the clip callbacks check it, so none runs on a manager that is gone.
     std::shared_ptr<engine::OwnerState> owner_ = engine::MakeOwner("AudioManager");
-    engine::World* ticking_world_ = nullptr;
-    engine::TaskHandle tick_;
+    uint64_t update_id_ = 0;
 };

@@ -13,7 +13,8 @@ EventSubscription& EventSubscription::operator=(EventSubscription&& other) noexc
 }
 
 void EventSubscription::Reset() {
-    if (id_ && EventCenter::HasInstance()) EventCenter::GetInstance().RemoveEventListener(name_, id_);
+    if (id_ && EventCenter::HasInstance())
+        EventCenter::GetInstance().RemoveEventListener(name_, id_);
     id_ = {};
 }
 
@@ -26,7 +27,8 @@ ListenerId EventCenter::AddEventListener(std::string_view eventname, EventAction
 }
 
 EventSubscription EventCenter::Subscribe(std::string_view eventname, EventAction action) {
-    return EventSubscription(std::string(eventname), AddEventListener(eventname, std::move(action)));
+    return EventSubscription(std::string(eventname),
+                             AddEventListener(eventname, std::move(action)));
 }
 
 void EventCenter::RemoveEventListener(std::string_view eventname, ListenerId id) {

@@ -5,13 +5,26 @@
 #include "engine/asset_paths.h"
 #include "engine/log.h"
 #include "engine/scene_file.h"
+#include "engine/tasks.h"
 #include "engine/world.h"
+#include "framework/mono_manager.h"
 #include "framework/pool_manager.h"
 
 namespace {
 
 void LogMissing(std::string_view name) {
     engine::Debug::LogError("没有找到资源: " + std::string(name));
+}
+
+// Hands a clip over a frame after it was asked for, on the per-frame host. A coroutine takes
+// what it needs as parameters: they live in its frame for as long as it waits.
+engine::Task DeliverClip(engine::OwnerRef alive, std::shared_ptr<int> pending, std::string name,
+                         std::function<void(AudioClip*)> callback) {
+    co_await engine::NextFrame();
+    --*pending;
+    if (alive.expired()) co_return;
+    AudioClip* clip = ResManager::GetInstance().load<AudioClip>(name);
+    if (callback) callback(clip);
 }
 
 }  // namespace
@@ -54,10 +67,6 @@ void ResManager::LoadClipAsync(std::string name, std::function<void(AudioClip*)>
     ++*pending_;
     // The sound file itself is read by the audio backend; what waits a frame here is the
     // hand-over, so callers see the same timing as for objects.
-    engine::World::Current().tasks().Invoke(
-        owner_, 0, [this, name = std::move(name), callback = std::move(callback)] {
-            --*pending_;
-            AudioClip* clip = Clip(name);
-            if (callback) callback(clip);
-        });
+    MonoManager::GetInstance().StartCoroutine(
+        DeliverClip(owner_, pending_, std::move(name), std::move(callback)));
 }

@@ -65,8 +65,8 @@ class ResManager : public BASE<ResManager> {
     void LoadClipAsync(std::string name, std::function<void(AudioClip*)> callback);
 
     std::map<std::string, AudioClip, std::less<>> clips_;
-    // Owns the clip deliveries scheduled on the frame loop; a load finishing after the manager
-    // is gone (tests reset it) sees the owner expired and drops its callback.
+    // A load finishing after the manager is gone (tests reset it) sees this expired and drops
+    // its callback.
     std::shared_ptr<engine::OwnerState> owner_ = engine::MakeOwner("ResManager");
     std::shared_ptr<int> pending_ = std::make_shared<int>(0);
 };
