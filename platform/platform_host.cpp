@@ -1,5 +1,7 @@
 #include "platform/platform_host.h"
 
+#include "engine/world.h"
+
 PlatformHost& PlatformHost::Get() {
     static PlatformHost host;
     return host;
@@ -7,4 +9,9 @@ PlatformHost& PlatformHost::Get() {
 
 void PlatformHost::Reset() {
     Get() = PlatformHost{};
+}
+
+void PlatformHost::AttachWorld(engine::World& world) {
+    tasks = &world.tasks();
+    clock = &world.clock();
 }

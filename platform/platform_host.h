@@ -10,6 +10,7 @@
 namespace engine {
 class Clock;
 class TaskScheduler;
+class World;
 }  // namespace engine
 
 struct PlatformHost {
@@ -25,10 +26,17 @@ struct PlatformHost {
     // Desktop stand-ins for the Android share sheet and link handler.
     std::function<void(std::string_view text)> copyToClipboard;
     std::function<void(std::string_view url)> openUrl;
+    // The platform's default vibration.
+    std::function<void()> vibrate;
+    // The Mecha on show (Player.robottype), for the shop reports.
+    std::function<int()> currentRobot;
     // True on a phone: sharing goes through the native side instead of the clipboard.
     bool onDevice = false;
 
     static PlatformHost& Get();
+    // Takes the world's clock and task runner. The frame loop still calls
+    // bridge->DeliverPending() after each frame.
+    void AttachWorld(engine::World& world);
     // Back to an empty host (tests).
     static void Reset();
 };

@@ -1,6 +1,17 @@
 #include "platform/scripted_bridge.h"
 
+#include "engine/log.h"
 #include "framework/game_settings.h"
+
+namespace {
+
+std::string StringArg(const std::vector<NativeArg>& args, size_t i) {
+    if (i < args.size())
+        if (const auto* s = std::get_if<std::string>(&args[i])) return *s;
+    return {};
+}
+
+}  // namespace
 
 std::unique_ptr<ScriptedBridge> ScriptedBridge::FromSettings() {
     auto bridge = std::make_unique<ScriptedBridge>();
@@ -29,12 +40,11 @@ void ScriptedBridge::Call(NativeTarget target, std::string_view method,
     calls_.push_back({target, std::string(method), args});
     if (failing_.count(method))
         throw NativeError("native method " + std::string(method) + " failed");
-    if (target != NativeTarget::Activity) return;
-    auto first_string = [&]() -> std::string {
-        if (!args.empty())
-            if (const auto* s = std::get_if<std::string>(&args[0])) return *s;
-        return {};
-    };
+    if (target == NativeTarget::Tools) {
+        CallTools(method, args);
+        return;
+    }
+    auto first_string = [&]() { return StringArg(args, 0); };
     if (method == "CreateRewardVideo") {
         AnswerVideo(first_string());
     } else if (method == "GetVideoAvailable") {
@@ -61,4 +71,19 @@ void ScriptedBridge::AnswerVideo(const std::string& placement) {
     }
     if (answer == VideoAnswer::Succeed) Report("AdsSucceed");
     if (answer == VideoAnswer::Fail) Report("AdsFailed");
+}
+
+void ScriptedBridge::CallTools(std::string_view method, const std::vector<NativeArg>& args) {
+    if (method == "AndroidDebug") {
+        engine::Debug::Log(StringArg(args, 0) + ": " + StringArg(args, 1));
+        return;
+    }
+    if (!tools_host_) return;
+    if (method == "ShowSplash") {
+        tools_host_->ShowSplash(StringArg(args, 0));
+    } else if (method == "HideSplash") {
+        tools_host_->HideSplash();
+    } else if (method == "ShowToast") {
+        tools_host_->ShowToast(StringArg(args, 0));
+    }
 }

@@ -31,6 +31,16 @@ class DesktopAdHost {
     virtual void ShowInterstitial(const std::string& placement) = 0;
 };
 
+// Stands in for the game's native tools object on the desktop: the window draws the splash and
+// the toast.
+class DesktopToolsHost {
+  public:
+    virtual ~DesktopToolsHost() = default;
+    virtual void ShowSplash(const std::string& picture) = 0;
+    virtual void HideSplash() = 0;
+    virtual void ShowToast(const std::string& message) = 0;
+};
+
 class ScriptedBridge : public NativeBridge {
   public:
     ScriptedBridge() = default;
@@ -57,9 +67,12 @@ class ScriptedBridge : public NativeBridge {
 
     // Not owned; nullptr returns to scripted answers.
     void SetAdHost(DesktopAdHost* host) { host_ = host; }
+    // Not owned; calls on the tools object go to it (and "AndroidDebug" to the log).
+    void SetToolsHost(DesktopToolsHost* host) { tools_host_ = host; }
 
   private:
     void AnswerVideo(const std::string& placement);
+    void CallTools(std::string_view method, const std::vector<NativeArg>& args);
     void Report(std::string method, std::string argument = {});
 
     std::vector<NativeCall> calls_;
@@ -69,4 +82,5 @@ class ScriptedBridge : public NativeBridge {
     bool no_fill_ = false;
     std::set<std::string, std::less<>> failing_;
     DesktopAdHost* host_ = nullptr;
+    DesktopToolsHost* tools_host_ = nullptr;
 };

@@ -61,6 +61,7 @@ class PlatformTest : public ::testing::Test {
         clock.Tick(dt);
         scene->RunStarts();
         tasks.StepUpdate();
+        tasks.StepEndOfFrame();
         bridge.DeliverPending();
     }
     void Advance(double seconds) {

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/kv_store.h"
+#include "engine/log.h"
+#include "engine/scene_file.h"
+#include "engine/world.h"
+#include "framework/base.h"
+#include "framework/game_settings.h"
+#include "platform/adds.h"
+#include "platform/analytics_sink.h"
+#include "platform/platform_components.h"
+#include "platform/platform_host.h"
+#include "platform/scripted_bridge.h"
+#include "platform/sdk_manager.h"
+#include "platform/store_da_dian.h"
+
+namespace {
+
+constexpr const char* kGate = R"({
+  "objects": [
+    { "name": "SDKManager", "components": [ { "type": "SDKManager" } ] },
+    { "name": "AppsFlyer", "components": [ { "type": "AppsFlyerManager" } ] },
+    { "name": "StorePanel", "active": false,
+      "components": [ { "type": "StoreDaDian",
+                        "fields": { "scrollbar": "StorePanel/Scrollbar Vertical" } } ],
+      "children": [ { "name": "Scrollbar Vertical", "components": [ { "type": "Scrollbar" } ] } ] }
+  ]
+})";
+
+TEST(PlatformScene, SceneFilesAttachThePlatformAndTheWorldDrivesIt) {
+    engine::ScopedLogCapture log;
+    engine::SetPrefs(engine::MakeMemoryStore());
+    auto sink = std::make_shared<MemoryAnalyticsSink>();
+    Analytics::SetSink(sink);
+    ScriptedBridge bridge;
+    {
+        engine::World world;
+        PlatformHost::Get().bridge = &bridge;
+        PlatformHost::Get().AttachWorld(world);
+        RegisterPlatformComponents();
+        engine::BuildScene(world.scene(), kGate, "Scenes/Gate.json");
+        world.Frame(engine::World::kStepSeconds);
+        ASSERT_NE(SDKManager::instance, nullptr);
+        std::vector<std::string> started;
+        for (const auto& s : sink->starts) started.push_back(s.service);
+        EXPECT_EQ(started, (std::vector<std::string>{"umeng", "appsflyer"}));
+
+        auto* visit = world.Find("StorePanel")->GetComponent<StoreDaDian>();
+        ASSERT_NE(visit->scrollbar.get(), nullptr);
+        EXPECT_EQ(visit->scrollbar.get(),
+                  world.Find("StorePanel/Scrollbar Vertical")->GetComponent<engine::Scrollbar>());
+
+        int paid = 0;
+        ADDS::GetInstance().ShowAdds([&] { ++paid; }, nullptr, _UMengEventType::BX001);
+        world.Frame(engine::World::kStepSeconds);
+        bridge.DeliverPending();
+        EXPECT_EQ(paid, 1);
+
+        bridge.Post({"SDKManager", "TimeOut", "true"});
+        bridge.DeliverPending();
+        EXPECT_EQ(world.clock().timeScale(), 0.0f);
+        world.clock().SetTimeScale(1);
+        ADDS::GetInstance().ShowPage("is_im001");
+        world.Advance(2.5);
+        EXPECT_EQ(bridge.CallsTo("CreateInterstitial").size(), 1u);
+    }
+    EXPECT_EQ(SDKManager::instance, nullptr);
+    SingletonRegistry::ResetAll();
+    PlatformHost::Reset();
+    Analytics::SetSink(nullptr);
+}
+
+}  // namespace
