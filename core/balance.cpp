@@ -65,7 +65,15 @@ struct BalanceSim::Action {
 };
 
 BalanceSim::BalanceSim(const GameDataMgr& tables, BalanceOptions options)
-    : tables_(tables), options_(options) {}
+    : tables_(tables), options_(options), dependents_(kPartCount) {
+    for (int id = 0; id < kPartCount; ++id) {
+        const ButtonCons* row = tables_.GetButtonCon(id);
+        if (!row || row->UnlockID1 == -2) continue;
+        for (int watched : {row->UnlockID1, row->UnlockID2, row->UnlockID3}) {
+            if (watched >= 0 && watched < kPartCount) dependents_[watched].push_back(id);
+        }
+    }
+}
 
 double BalanceSim::Rate() const {
     return double(produce_) + options_.taps_per_second * double(ClickEnergy());
@@ -149,12 +157,23 @@ void BalanceSim::Tutorial() {
 int64_t BalanceSim::GainOfLevel(int part, int new_level) const {
     LevelList after = levels_;
     after.data[part] = new_level;
-    LockList locks = locks_;
-    UnlockParts(after, locks, tables_);
     int64_t gain =
-        IDProduce(part, after, locks, tables_) - IDProduce(part, levels_, locks_, tables_);
-    for (int id = 0; id < kPartCount; ++id) {
-        if (locks.UnLock[id] && !locks_.UnLock[id]) gain += IDProduce(id, after, locks, tables_);
+        IDProduce(part, after, locks_, tables_) - IDProduce(part, levels_, locks_, tables_);
+    // Only the parts that watch this one can unlock now; the rest were settled by the last check.
+    for (int other : dependents_[part]) {
+        if (locks_.UnLock[other]) continue;
+        const ButtonCons& o = *tables_.GetButtonCon(other);
+        auto met = [&after](bool flag, int id, int level, bool none_if_minus_one) {
+            if (flag || (none_if_minus_one && id == -1)) return true;
+            return id >= 0 && id < kPartCount && after.data[id] >= level;
+        };
+        if (met(locks_.condition1[other], o.UnlockID1, o.UnlockLv1, false) &&
+            met(locks_.condition2[other], o.UnlockID2, o.UnlockLv2, true) &&
+            met(locks_.condition3[other], o.UnlockID3, o.UnlockLv3, true)) {
+            LockList unlocked = locks_;
+            unlocked.UnLock[other] = true;
+            gain += IDProduce(other, after, unlocked, tables_);
+        }
     }
     return gain;
 }
@@ -186,7 +205,7 @@ BalanceSim::Action BalanceSim::Best() const {
             std::vector<int> targets;
             const int next_tier = (level / 1000 + 1) * 1000;
             if (next_tier <= lv_max) targets.push_back(next_tier);
-            for (int other = 0; other < kPartCount; ++other) {
+            for (int other : dependents_[id]) {
                 if (locks_.UnLock[other]) continue;
                 const ButtonCons& o = *tables_.GetButtonCon(other);
                 const int ids[] = {o.UnlockID1, o.UnlockID2, o.UnlockID3};

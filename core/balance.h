@@ -79,6 +79,7 @@ class BalanceSim {
     double time_ = 0;
     bool revolution_offered_ = false;
     std::vector<BalanceEvent> events_;
+    std::vector<std::vector<int>> dependents_;  // parts whose unlock watches part i
 };
 
 // The timeline as text: the milestones, then every event of the first hours when `detail_hours`
