@@ -30,8 +30,12 @@ std::vector<std::string> MemoryAnalyticsSink::Ids() const {
     return ids;
 }
 
-JsonLinesSink::JsonLinesSink(std::filesystem::path path, const engine::WallClock& clock)
+JsonLinesSink::JsonLinesSink(std::filesystem::path path, const engine::WallClock* clock)
     : path_(std::move(path)), clock_(clock) {}
+
+int64_t JsonLinesSink::NowTicks() const {
+    return clock_ ? clock_->UtcTicksNow() : engine::Wall().UtcTicksNow();
+}
 
 std::filesystem::path JsonLinesSink::BesideSave(const std::filesystem::path& save_path) {
     return save_path.parent_path() / "events.jsonl";
@@ -39,7 +43,7 @@ std::filesystem::path JsonLinesSink::BesideSave(const std::filesystem::path& sav
 
 void JsonLinesSink::Start(const AnalyticsStart& start) {
     nlohmann::ordered_json line;
-    line["time"] = IsoUtc(clock_.UtcTicksNow());
+    line["time"] = IsoUtc(NowTicks());
     line["service"] = start.service;
     line["start"] = start.settings;
     Append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
@@ -47,7 +51,7 @@ void JsonLinesSink::Start(const AnalyticsStart& start) {
 
 void JsonLinesSink::Send(const AnalyticsEvent& event) {
     nlohmann::ordered_json line;
-    line["time"] = IsoUtc(clock_.UtcTicksNow());
+    line["time"] = IsoUtc(NowTicks());
     line["service"] = event.service;
     line["id"] = event.id;
     if (event.label) line["label"] = *event.label;

@@ -1,6 +1,7 @@
 #pragma once
 // Where analytics reports go: the services' SDKs on a device, a JSON-lines file on the desktop,
 // memory in tests. Reports are fire-and-forget; a sink never throws.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -52,7 +53,8 @@ class MemoryAnalyticsSink : public AnalyticsSink {
 // {"time", "service", "start": {...}} when a service starts. The time is UTC, ISO 8601.
 class JsonLinesSink : public AnalyticsSink {
   public:
-    JsonLinesSink(std::filesystem::path path, const engine::WallClock& clock);
+    // `clock` is not owned; nullptr reads the game's wall clock at each report.
+    explicit JsonLinesSink(std::filesystem::path path, const engine::WallClock* clock = nullptr);
     // "events.jsonl" in the folder of the save file.
     static std::filesystem::path BesideSave(const std::filesystem::path& save_path);
 
@@ -65,7 +67,9 @@ class JsonLinesSink : public AnalyticsSink {
     void Append(const std::string& line);
 
     std::filesystem::path path_;
-    const engine::WallClock& clock_;
+    int64_t NowTicks() const;
+
+    const engine::WallClock* clock_;
     bool warned_ = false;
 };
 

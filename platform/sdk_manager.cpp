@@ -34,8 +34,10 @@ void SDKManager::on_start() {
 void SDKManager::on_destroy() {
     if (instance == this) instance = nullptr;
     // Reports still queued for this component are then dropped by the queue, never delivered
-    // to a dead object. The bridge registered with must outlive the component.
-    if (registered_with_) registered_with_->RemoveReceiver(receiver_);
+    // to a dead object. A bridge no longer in the host may be gone already (the platform torn
+    // down before the scene), so only the host's current bridge is touched.
+    if (registered_with_ && registered_with_ == PlatformHost::Get().bridge)
+        registered_with_->RemoveReceiver(receiver_);
     registered_with_ = nullptr;
 }
 

@@ -158,7 +158,7 @@ TEST_F(AnalyticsTest, DesktopSinkAppendsOneJsonLinePerReport) {
     engine::ManualWallClock wall({2026, 12, 23, 1, 2, 3, 4'560'000});
     auto path = JsonLinesSink::BesideSave(dir / "save.db");
     EXPECT_EQ(path, dir / "events.jsonl");
-    Analytics::SetSink(std::make_shared<JsonLinesSink>(path, wall));
+    Analytics::SetSink(std::make_shared<JsonLinesSink>(path, &wall));
     umeng().StartGameAcs();
     umeng().SendEvent(_UMengEventType::BX007);
     umeng().SendEvent("AMecha01", "-1");

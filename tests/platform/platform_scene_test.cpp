@@ -75,3 +75,53 @@ TEST(PlatformScene, SceneFilesAttachThePlatformAndTheWorldDrivesIt) {
 }
 
 }  // namespace
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/desktop_platform.h"
+#include "platform/you_meng.h"
+
+namespace {
+
+TEST(DesktopPlatformTest, SettingsFileBridgeAndEventsBesideTheSave) {
+    engine::ScopedLogCapture log;
+    engine::SetPrefs(engine::MakeMemoryStore());
+    auto dir =
+        std::filesystem::temp_directory_path() / ("gorvath-desktop-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "settings.json") << R"({"ads_no_fill": "1", "umeng_channel": "Desk"})";
+    setenv("GORVATH_SETTINGS", (dir / "settings.json").c_str(), 1);
+    GameSettings::Clear();
+    {
+        engine::World world;
+        DesktopPlatform platform(world, dir / "save.db", true);
+        EXPECT_EQ(PlatformHost::Get().bridge, &platform.bridge());
+        EXPECT_EQ(PlatformHost::Get().tasks, &world.tasks());
+        engine::BuildScene(world.scene(),
+                           R"({"objects": [{"name": "SDKManager",
+                                            "components": [{"type": "SDKManager"}]}]})",
+                           "Scenes/Gate.json");
+        world.Frame(engine::World::kStepSeconds);
+        int failed = 0;
+        ADDS::GetInstance().ShowAdds([] {}, [&] { ++failed; }, _UMengEventType::BX004);
+        world.Frame(engine::World::kStepSeconds);
+        platform.AfterFrame();
+        EXPECT_EQ(failed, 1);  // no fill
+    }
+    EXPECT_EQ(PlatformHost::Get().bridge, nullptr);
+    EXPECT_EQ(Analytics::Sink(), nullptr);
+    std::ifstream events(dir / "events.jsonl");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(events, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);  // the start, the request; no success
+    EXPECT_NE(lines[0].find("\"channel\":\"Desk\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("\"id\":\"IMS003\""), std::string::npos) << lines[1];
+    unsetenv("GORVATH_SETTINGS");
+    GameSettings::Clear();
+    SingletonRegistry::ResetAll();
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
