@@ -11,13 +11,17 @@
 namespace engine {
 namespace {
 
-bool Clips(const GameObject* o) {
+// Whether a live component of the object has all of `bits`.
+bool Has(const GameObject* o, uint32_t bits) {
     for (size_t i = 0; i < o->componentCount(); ++i) {
         const Component* c = o->componentAt(i);
-        if (!c->isActiveAndEnabled()) continue;
-        if (dynamic_cast<const RectMask2D*>(c) || dynamic_cast<const ScrollRect*>(c)) return true;
+        if ((c->kinds() & bits) == bits && c->isActiveAndEnabled()) return true;
     }
     return false;
+}
+
+bool Clips(const GameObject* o) {
+    return Has(o, kind::kClip);
 }
 
 struct DrawWalk {
@@ -46,7 +50,8 @@ struct DrawWalk {
             d.pivot_y = pivot.y;
             d.color = color;
         };
-        if (auto* img = dynamic_cast<const Image*>(g)) {
+        if (g->kinds() & kind::kImage) {
+            auto* img = static_cast<const Image*>(g);
             DrawImage d;
             place(d);
             d.sprite = img->sprite;
@@ -56,7 +61,8 @@ struct DrawWalk {
             d.fill_clockwise = img->fillClockwise;
             d.preserve_aspect = img->preserveAspect;
             out.commands.emplace_back(std::move(d));
-        } else if (auto* txt = dynamic_cast<const Text*>(g)) {
+        } else if (g->kinds() & kind::kText) {
+            auto* txt = static_cast<const Text*>(g);
             DrawText d;
             place(d);
             d.text = txt->text;
@@ -76,23 +82,30 @@ struct DrawWalk {
         const size_t tint_mark = tints.size();
         for (size_t i = 0; i < o->componentCount(); ++i) {
             const Component* c = o->componentAt(i);
-            if (!c->isActiveAndEnabled()) continue;
-            if (auto* g = dynamic_cast<const CanvasGroup*>(c)) {
+            const uint32_t k = c->kinds();
+            if (!(k & (kind::kCanvasGroup | kind::kSelectable)) || !c->isActiveAndEnabled()) {
+                continue;
+            }
+            if (k & kind::kCanvasGroup) {
+                auto* g = static_cast<const CanvasGroup*>(c);
                 alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
-            } else if (auto* s = dynamic_cast<const Selectable*>(c)) {
-                if (const Graphic* target = s->target())
-                    tints.emplace_back(target, s->CurrentTint());
-                if (auto* t = dynamic_cast<const Toggle*>(s)) {
-                    if (const Graphic* check = t->graphic.get()) {
-                        tints.emplace_back(check, Color{1, 1, 1, t->isOn() ? 1.f : 0.f});
-                    }
+                continue;
+            }
+            auto* s = static_cast<const Selectable*>(c);
+            if (const Graphic* target = s->target()) tints.emplace_back(target, s->CurrentTint());
+            if (k & kind::kToggle) {
+                auto* t = static_cast<const Toggle*>(s);
+                if (const Graphic* check = t->graphic.get()) {
+                    tints.emplace_back(check, Color{1, 1, 1, t->isOn() ? 1.f : 0.f});
                 }
             }
         }
         if (alpha > 0) {
             for (size_t i = 0; i < o->componentCount(); ++i) {
-                auto* g = dynamic_cast<const Graphic*>(o->componentAt(i));
-                if (g && g->isActiveAndEnabled()) Emit(g, p, alpha);
+                const Component* c = o->componentAt(i);
+                if ((c->kinds() & kind::kGraphic) && c->isActiveAndEnabled()) {
+                    Emit(static_cast<const Graphic*>(c), p, alpha);
+                }
             }
             const bool clip = Clips(o);
             if (clip) out.commands.emplace_back(PushClip{p.DrawRect()});
@@ -106,8 +119,12 @@ struct DrawWalk {
 RaycastHit Cast(GameObject* o, const Placement& parent, Vec2 down, Vec2 up) {
     if (!o->activeInHierarchy()) return {};
     const Placement p = parent.Child(o->rectTransform);
-    for (auto* g : o->GetComponents<CanvasGroup>()) {
-        if (g->isActiveAndEnabled() && !g->blocksRaycasts) return {};
+    for (size_t i = 0; i < o->componentCount(); ++i) {
+        const Component* c = o->componentAt(i);
+        if ((c->kinds() & kind::kCanvasGroup) && c->isActiveAndEnabled() &&
+            !static_cast<const CanvasGroup*>(c)->blocksRaycasts) {
+            return {};
+        }
     }
     if (o->touchFilter && !o->touchFilter(down)) return {};
     if (Clips(o) && !p.Contains(up)) return {};
@@ -115,8 +132,10 @@ RaycastHit Cast(GameObject* o, const Placement& parent, Vec2 down, Vec2 up) {
         if (RaycastHit hit = Cast(o->GetChild(i), p, down, up)) return hit;
     }
     for (size_t i = o->componentCount(); i-- > 0;) {
-        auto* g = dynamic_cast<Graphic*>(o->componentAt(i));
-        if (g && g->isActiveAndEnabled() && g->raycastTarget && p.Contains(up)) return {o, g};
+        Component* c = o->componentAt(i);
+        if (!(c->kinds() & kind::kGraphic) || !c->isActiveAndEnabled()) continue;
+        auto* g = static_cast<Graphic*>(c);
+        if (g->raycastTarget && p.Contains(up)) return {o, g};
     }
     return {};
 }
@@ -125,8 +144,10 @@ template <typename Want>
 PointerTarget* HandlerAbove(GameObject* o, Want want) {
     for (; o; o = o->parent()) {
         for (size_t i = 0; i < o->componentCount(); ++i) {
-            auto* t = dynamic_cast<PointerTarget*>(o->componentAt(i));
-            if (t && t->isActiveAndEnabled() && want(*t)) return t;
+            Component* c = o->componentAt(i);
+            if (!(c->kinds() & kind::kPointerTarget) || !c->isActiveAndEnabled()) continue;
+            auto* t = static_cast<PointerTarget*>(c);
+            if (want(*t)) return t;
         }
     }
     return nullptr;

@@ -153,6 +153,7 @@ void Component::Guard(const char* hook, F&& f) {
 
 void Component::SetLive(bool live) {
     live_ = live;
+    if (object_) object_->scene().MarkStale();
     owner_->active = live;
 }
 
@@ -189,6 +190,7 @@ void Component::OnDisable() {
 void Component::Start() {
     if (started_) return;
     started_ = true;
+    object_->scene().MarkStale();
     Guard("Start", [this] { on_start(); });
 }
 
@@ -256,6 +258,7 @@ void GameObject::SetParent(GameObject* parent) {
         return;
     }
     scene_->Attach(scene_->Detach(this), parent);
+    scene_->MarkStale();
     RefreshNames();
     const bool now = active_self_ && (!parent_ || parent_->active_in_hierarchy_);
     if (now != active_in_hierarchy_) scene_->PropagateActive(this, now);
@@ -273,6 +276,7 @@ void GameObject::SetSiblingIndex(size_t index) {
     auto& list = parent_ ? parent_->children_ : scene_->roots_;
     const size_t from = GetSiblingIndex();
     index = std::min(index, list.size() - 1);
+    scene_->MarkStale();
     if (from < index) {
         std::rotate(list.begin() + from, list.begin() + from + 1, list.begin() + index + 1);
     } else if (from > index) {
@@ -319,9 +323,11 @@ GameObject* GameObject::Find(std::string_view path) const {
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     if (!component) return nullptr;
     Component* raw = component.get();
+    raw->quiet_ = raw->quiet_type_ && *raw->quiet_type_ == typeid(*raw);
     raw->object_ = this;
     raw->owner_->name = owner_->name;
     components_.push_back(std::move(component));
+    scene_->MarkStale();
     scene_->ComponentAdded(raw);
     return raw;
 }
@@ -467,6 +473,7 @@ void Scene::DestroyNow(GameObject* object) {
         if (object->active_in_hierarchy_) PropagateActive(object, false);
         DestroyHooks(object);
     }
+    MarkStale();
     if (auto* o = static_cast<GameObject*>(detail::ResolveSlot(id))) Detach(o).reset();
 }
 
@@ -478,6 +485,7 @@ void Scene::DestroyNow(Component* component) {
         component->OnDisable();
         component->OnDestroy();
     }
+    MarkStale();
     auto* c = static_cast<Component*>(detail::ResolveSlot(id));
     if (!c) return;
     auto& list = c->object_->components_;
@@ -537,7 +545,9 @@ void Scene::CollectRunnable(std::vector<Component*>& out) const {
         void operator()(GameObject* o) const {
             if (!o->active_in_hierarchy_ || o->destroy_pending_) return;
             for (auto& c : o->components_) {
-                if (c->live_ && c->started_ && !c->destroy_pending_) out.push_back(c.get());
+                if (c->live_ && c->started_ && !c->quiet_ && !c->destroy_pending_) {
+                    out.push_back(c.get());
+                }
             }
             for (auto& ch : o->children_) (*this)(ch.get());
         }
@@ -561,16 +571,16 @@ void Scene::RunLateUpdate() {
 }
 
 void Scene::RunPass(void (Component::*hook)()) {
-    // Pointers stay valid: nothing is freed while walking() is true.
-    auto list = std::move(scratch_);
-    CollectRunnable(list);
-    {
-        WalkGuard guard(*this);
-        for (Component* c : list) {
-            if (Runnable(c) && !c->destroy_pending_) (c->*hook)();
-        }
+    if (runnable_stale_) {
+        CollectRunnable(runnable_);
+        runnable_stale_ = false;
     }
-    scratch_ = std::move(list);
+    // Iterated in place: hooks only mark the list stale, and nothing is freed while walking.
+    WalkGuard guard(*this);
+    for (size_t i = 0, n = runnable_.size(); i < n; ++i) {
+        Component* c = runnable_[i];
+        if (Runnable(c) && !c->destroy_pending_) (c->*hook)();
+    }
 }
 
 namespace {

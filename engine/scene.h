@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -128,6 +129,10 @@ class Component {
     template <typename T>
     T* GetComponent() const;
 
+    // Engine kinds this component is (a bit set the UI controls fill in), so walks over the
+    // whole tree can test a bit instead of paying for a dynamic_cast per component.
+    uint32_t kinds() const { return kinds_; }
+
     void Awake();
     void OnEnable();
     void OnDisable();
@@ -135,6 +140,12 @@ class Component {
     void Update();
     void LateUpdate();
     void OnDestroy();
+
+  protected:
+    void add_kinds(uint32_t bits) { kinds_ |= bits; }
+    // Declares that objects of exactly this type have no Update or LateUpdate, so the frame
+    // passes skip them; a subclass (which may add those hooks) is not skipped.
+    void no_frame_hooks_as(const std::type_info& exact) { quiet_type_ = &exact; }
 
   private:
     friend class GameObject;
@@ -155,6 +166,9 @@ class Component {
     GameObject* object_ = nullptr;
     ObjectId id_;
     std::shared_ptr<OwnerState> owner_;
+    uint32_t kinds_ = 0;
+    const std::type_info* quiet_type_ = nullptr;
+    bool quiet_ = false;  // no frame hooks: decided once the object is fully made
     bool enabled_ = true;
     bool awake_ = false;
     bool live_ = false;  // OnEnable ran and OnDisable has not
@@ -352,13 +366,17 @@ class Scene {
     std::unique_ptr<GameObject> Detach(GameObject* o);
     void Attach(std::unique_ptr<GameObject> o, GameObject* parent);
     void CollectRunnable(std::vector<Component*>& out) const;
+    void MarkStale() { runnable_stale_ = true; }
     void RunPass(void (Component::*hook)());
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Handle<Component>> pending_start_;
     std::vector<ObjectId> pending_destroy_;
     std::vector<ObjectId> pending_destroy_components_;
-    std::vector<Component*> scratch_;
+    // Components with frame hooks in tree order; rebuilt after anything that could add one or
+    // free one (pointers are never used after a free: destroys mark it stale first).
+    std::vector<Component*> runnable_;
+    bool runnable_stale_ = true;
     int walking_ = 0;
 };
 

@@ -13,15 +13,32 @@ namespace engine {
 
 Color operator*(const Color& a, const Color& b);
 
+// Bits of Component::kinds() for the engine's controls.
+namespace kind {
+inline constexpr uint32_t kGraphic = 1u << 0;
+inline constexpr uint32_t kImage = 1u << 1;
+inline constexpr uint32_t kText = 1u << 2;
+inline constexpr uint32_t kCanvasGroup = 1u << 3;
+inline constexpr uint32_t kClip = 1u << 4;
+inline constexpr uint32_t kPointerTarget = 1u << 5;
+inline constexpr uint32_t kSelectable = 1u << 6;
+inline constexpr uint32_t kToggle = 1u << 7;
+}  // namespace kind
+
 // Something drawn: an image or a text. `raycastTarget` graphics are what touches hit.
 class Graphic : public Component {
   public:
+    Graphic() { add_kinds(kind::kGraphic); }
     Color color;
     bool raycastTarget = true;
 };
 
 class Image : public Graphic {
   public:
+    Image() {
+        add_kinds(kind::kImage);
+        no_frame_hooks_as(typeid(Image));
+    }
     std::string sprite;  // game path ("Sprites/UI525/diamond"); empty draws plain colour
     FillMethod fillMethod = FillMethod::None;
     float fillAmount = 1;
@@ -39,6 +56,10 @@ class Image : public Graphic {
 
 class Text : public Graphic {
   public:
+    Text() {
+        add_kinds(kind::kText);
+        no_frame_hooks_as(typeid(Text));
+    }
     std::string text;  // UTF-8; "\r\n" and "\n" break lines
     std::string font = "Arial";
     int fontSize = 14;
@@ -51,6 +72,10 @@ class Text : public Graphic {
 // Multiplies its alpha into everything below it and can switch off input for the subtree.
 class CanvasGroup : public Component {
   public:
+    CanvasGroup() {
+        add_kinds(kind::kCanvasGroup);
+        no_frame_hooks_as(typeid(CanvasGroup));
+    }
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -58,7 +83,13 @@ class CanvasGroup : public Component {
 };
 
 // Clips what its subtree draws, and where it can be touched, to its rect.
-class RectMask2D : public Component {};
+class RectMask2D : public Component {
+  public:
+    RectMask2D() {
+        add_kinds(kind::kClip);
+        no_frame_hooks_as(typeid(RectMask2D));
+    }
+};
 
 // One pointer (a touch or the mouse) as the controls see it. Positions: canvas, y down.
 struct PointerEvent {
@@ -72,6 +103,7 @@ struct PointerEvent {
 // the nearest one above the touched graphic.
 class PointerTarget : public Component {
   public:
+    PointerTarget() { add_kinds(kind::kPointerTarget); }
     virtual bool WantsPress() const { return false; }
     virtual bool WantsDrag() const { return false; }
     virtual bool WantsScroll() const { return false; }
@@ -88,6 +120,7 @@ class PointerTarget : public Component {
 // A control with an interactable flag and a colour tint on its target graphic.
 class Selectable : public PointerTarget {
   public:
+    Selectable() { add_kinds(kind::kSelectable); }
     bool interactable = true;
     Color normalColor{1, 1, 1, 1};
     Color pressedColor{0.784f, 0.784f, 0.784f, 1};
@@ -110,6 +143,7 @@ class Selectable : public PointerTarget {
 
 class Button : public Selectable {
   public:
+    Button() { no_frame_hooks_as(typeid(Button)); }
     Signal<> onClick;
     void OnPointerClick(const PointerEvent&) override;
 };
@@ -118,6 +152,10 @@ class ToggleGroup;
 
 class Toggle : public Selectable {
   public:
+    Toggle() {
+        add_kinds(kind::kToggle);
+        no_frame_hooks_as(typeid(Toggle));
+    }
     Signal<bool> onValueChanged;
     Handle<Graphic> graphic;  // shown only while on (the check mark)
     Handle<ToggleGroup> group;
@@ -134,11 +172,13 @@ class Toggle : public Selectable {
 // At most one of its toggles is on; with allowSwitchOff false, exactly one once any is on.
 class ToggleGroup : public Component {
   public:
+    ToggleGroup() { no_frame_hooks_as(typeid(ToggleGroup)); }
     bool allowSwitchOff = false;
 };
 
 class Scrollbar : public Selectable {
   public:
+    Scrollbar() { no_frame_hooks_as(typeid(Scrollbar)); }
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
     Direction direction = Direction::LeftToRight;
     Signal<float> onValueChanged;
@@ -169,6 +209,10 @@ class Scrollbar : public Selectable {
 // clips the subtree to the viewport.
 class ScrollRect : public PointerTarget {
   public:
+    ScrollRect() {
+        add_kinds(kind::kClip);
+        no_frame_hooks_as(typeid(ScrollRect));
+    }
     Handle<GameObject> content;
     Handle<GameObject> viewport;  // empty: its own object
     bool horizontal = true;

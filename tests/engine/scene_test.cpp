@@ -408,3 +408,28 @@ TEST(ScenePlacement, RotatedRectContainsByItsOwnShape) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(SceneLifecycle, UpdateOrderFollowsTheTreeAfterItChanges) {
+    Journal j;
+    Scene scene;
+    GameObject* a = scene.CreateObject("A");
+    GameObject* b = scene.CreateObject("B");
+    a->AddComponent<Recorder>(j);
+    b->AddComponent<Recorder>(j);
+    Frame(scene);
+    j.clear();
+    b->SetAsFirstSibling();
+    scene.RunUpdate();
+    EXPECT_EQ(j, (Journal{"B.Update", "A.Update"}));
+    a->SetParent(b);  // a child updates after its parent
+    b->AddComponent<Recorder>(j)->set_enabled(false);
+    j.clear();
+    scene.RunUpdate();
+    EXPECT_EQ(j, (Journal{"B.Update", "A.Update"}));
+}
+
+}  // namespace
+}  // namespace engine

@@ -397,6 +397,17 @@ TEST_F(UiFixture, ToggleShowsItsCheckOnlyWhileOn) {
     EXPECT_EQ(images(), 1);
 }
 
+TEST_F(UiFixture, ASubclassOfAControlGetsItsOwnFrameHooks) {
+    // The engine's controls have no Update; one built on them may add it.
+    struct HoldButton : Button {
+        int frames = 0;
+        void on_update() override { ++frames; }
+    };
+    auto* hold = world.CreateObject("Crystal", Canvas())->AddComponent<HoldButton>();
+    world.Advance(3 * World::kStepSeconds);
+    EXPECT_EQ(hold->frames, 3);
+}
+
 TEST_F(UiFixture, NativeSizeComesFromTheSpriteQuery) {
     GameObject* o = world.CreateObject("Icon", Canvas());
     auto* img = o->AddComponent<Image>();
