@@ -38,7 +38,9 @@ protected:
 
 private:
     static std::unique_ptr<T>& Slot() {
-        static std::unique_ptr<T> instance;
-        return instance;
+        // Never destroyed at exit: statics die in an order nobody chose, and a manager's
+        // destructor may still reach another manager (a subscription leaving the event hub).
+        static auto* instance = new std::unique_ptr<T>();
+        return *instance;
     }
 };
