@@ -59,12 +59,22 @@ void GameDataManager::LoadByPlayerfres() {
     Load(kDailyKey, _dailyData);
 }
 
+template <typename Rec>
+const std::string& GameDataManager::TextOf(const Rec& record, Written<Rec>& written) {
+    if (!written.valid || !(written.record == record)) {
+        written.record = record;
+        written.text = ToJson(record);
+        written.valid = true;
+    }
+    return written.text;
+}
+
 void GameDataManager::SaveByPlayerfres() {
     auto& store = engine::Prefs();
-    store.SetString(kPlayerKey, ToJson(_playerdata));
-    store.SetString(kLevelKey, ToJson(_level));
-    store.SetString(kLockKey, ToJson(lockList));
-    store.SetString(kDailyKey, ToJson(_dailyData));
+    store.SetString(kPlayerKey, TextOf(_playerdata, written_player_));
+    store.SetString(kLevelKey, TextOf(_level, written_level_));
+    store.SetString(kLockKey, TextOf(lockList, written_lock_));
+    store.SetString(kDailyKey, TextOf(_dailyData, written_daily_));
 }
 
 void GameDataManager::DelatePlayerfres() {

@@ -3,6 +3,7 @@
 // every save, erases the store on request and starts a fresh daily record on a new day.
 #include <any>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "core/records.h"
@@ -31,9 +32,24 @@ class GameDataManager : public BASE<GameDataManager> {
     void NewDaydata(const std::any& info);
 
   private:
+    // The text last written for a record, reused while the record is unchanged: most saves
+    // change only the energy.
+    template <typename Rec>
+    struct Written {
+        Rec record;
+        std::string text;
+        bool valid = false;
+    };
+
     template <typename Rec>
     void Load(std::string_view key, Rec& record);
+    template <typename Rec>
+    static const std::string& TextOf(const Rec& record, Written<Rec>& written);
 
+    Written<Player> written_player_;
+    Written<LevelList> written_level_;
+    Written<LockList> written_lock_;
+    Written<DailyData> written_daily_;
     EventSubscription new_day_;
 };
 

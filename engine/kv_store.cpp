@@ -83,51 +83,54 @@ class SqliteStore : public KeyValueStore {
     }
 
     std::string GetString(std::string_view key, std::string_view fallback) const override {
-        get_.Bind(1, key);
-        std::string result;
-        int rc = get_.Step();
-        if (rc == SQLITE_ROW) {
-            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(get_.get(), 0));
-            result.assign(text ? text : "",
-                          static_cast<size_t>(sqlite3_column_bytes(get_.get(), 0)));
-        } else {
-            result.assign(fallback);
-        }
-        get_.Reset();
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail("read", rc);
-        return result;
+        auto it = values_.find(key);
+        return it == values_.end() ? std::string(fallback) : it->second;
     }
 
+    // A write that changes nothing is dropped, so a save of unchanged records costs no disk.
     void SetString(std::string_view key, std::string_view value) override {
+        auto it = values_.find(key);
+        if (it != values_.end() && it->second == value) return;
         Begin();
         set_.Bind(1, key);
         set_.Bind(2, value);
         Run(set_, "write");
+        if (it == values_.end())
+            values_.emplace(std::string(key), std::string(value));
+        else
+            it->second.assign(value);
     }
 
-    bool HasKey(std::string_view key) const override {
-        has_.Bind(1, key);
-        int rc = has_.Step();
-        has_.Reset();
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail("read", rc);
-        return rc == SQLITE_ROW;
-    }
+    bool HasKey(std::string_view key) const override { return values_.contains(key); }
 
     void DeleteKey(std::string_view key) override {
+        auto it = values_.find(key);
+        if (it == values_.end()) return;
         Begin();
         delete_.Bind(1, key);
         Run(delete_, "delete");
+        values_.erase(it);
     }
 
     void DeleteAll() override {
+        if (values_.empty()) return;
         Begin();
         Run(delete_all_, "delete");
+        values_.clear();
     }
 
     void Flush() override {
         if (!in_transaction_) return;
-        Run(commit_, "commit");
+        int rc = commit_.Step();
+        commit_.Reset();
         in_transaction_ = false;
+        if (rc != SQLITE_DONE) {
+            // The disk keeps the last whole save; read it back so memory and disk agree again.
+            if (!sqlite3_get_autocommit(db_))
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            LoadAll();
+            Fail("commit", rc);
+        }
     }
 
   private:
@@ -155,6 +158,7 @@ class SqliteStore : public KeyValueStore {
         if (rc != SQLITE_OK) {
             std::string detail = message ? message : sqlite3_errstr(rc);
             sqlite3_free(message);
+            if ((rc & 0xff) == SQLITE_BUSY) detail = "in use by another running game";
             throw StoreError("save store " + path_.string() + ": " + what + ": " + detail);
         }
     }
@@ -192,7 +196,10 @@ class SqliteStore : public KeyValueStore {
 
     void Configure() {
         sqlite3_extended_result_codes(db_, 1);
-        sqlite3_busy_timeout(db_, 2000);
+        sqlite3_busy_timeout(db_, 1000);
+        // The game holds its save for itself while it runs: no second writer, and no shared
+        // memory file beside the log.
+        Exec("PRAGMA locking_mode=EXCLUSIVE", "cannot lock");
         // Read before anything writes: a file that is not a database fails here untouched.
         Exec("SELECT count(*) FROM sqlite_master", "not a readable save database");
         if (HasForeignTables())
@@ -204,12 +211,9 @@ class SqliteStore : public KeyValueStore {
         // WAL with NORMAL sync: a killed process keeps every committed save; only a power cut
         // may lose the last few commits, never the file's consistency.
         Exec("PRAGMA synchronous=NORMAL", "cannot set sync mode");
-        Exec(
-            "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"
-            " WITHOUT ROWID",
-            "cannot make the kv table");
-        get_.Prepare(db_, "SELECT value FROM kv WHERE key = ?1");
-        has_.Prepare(db_, "SELECT 1 FROM kv WHERE key = ?1");
+        Exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
+             "cannot make the kv table");
+        all_.Prepare(db_, "SELECT key, value FROM kv");
         set_.Prepare(db_,
                      "INSERT INTO kv (key, value) VALUES (?1, ?2)"
                      " ON CONFLICT(key) DO UPDATE SET value = excluded.value");
@@ -217,10 +221,27 @@ class SqliteStore : public KeyValueStore {
         delete_all_.Prepare(db_, "DELETE FROM kv");
         begin_.Prepare(db_, "BEGIN IMMEDIATE");
         commit_.Prepare(db_, "COMMIT");
-        for (const Statement* s : {&get_, &has_, &set_, &delete_, &delete_all_, &begin_, &commit_})
+        for (const Statement* s : {&all_, &set_, &delete_, &delete_all_, &begin_, &commit_})
             if (!s->get())
                 throw StoreError("save store " + path_.string() +
                                  ": cannot prepare statements: " + sqlite3_errmsg(db_));
+        LoadAll();
+    }
+
+    void LoadAll() {
+        values_.clear();
+        int rc;
+        while ((rc = all_.Step()) == SQLITE_ROW) {
+            auto column = [&](int i) {
+                auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all_.get(), i));
+                return std::string(text ? text : "",
+                                   static_cast<size_t>(sqlite3_column_bytes(all_.get(), i)));
+            };
+            std::string key = column(0);
+            values_.insert_or_assign(std::move(key), column(1));
+        }
+        all_.Reset();
+        if (rc != SQLITE_DONE) Fail("read", rc);
     }
 
     bool HasForeignTables() {
@@ -237,14 +258,16 @@ class SqliteStore : public KeyValueStore {
     }
 
     void Finalize() {
-        for (Statement* s : {&get_, &has_, &set_, &delete_, &delete_all_, &begin_, &commit_})
+        for (Statement* s : {&all_, &set_, &delete_, &delete_all_, &begin_, &commit_})
             s->Finalize();
     }
 
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;
     bool in_transaction_ = false;
-    Statement get_, has_, set_, delete_, delete_all_, begin_, commit_;
+    // Every stored pair, read once at open: this process is the file's only writer.
+    std::map<std::string, std::string, std::less<>> values_;
+    Statement all_, set_, delete_, delete_all_, begin_, commit_;
 };
 
 std::unique_ptr<KeyValueStore>& PrefsSlot() {

@@ -28,9 +28,10 @@ class KeyValueStore {
     virtual void Flush() = 0;
 };
 
-// SQLite file in WAL mode, made with its folder if missing. Throws StoreError if the file
-// cannot be opened or is not a database; never deletes or overwrites such a file. Changes not
-// yet flushed are committed when the store is destroyed and lost if the process dies.
+// SQLite file in WAL mode, made with its folder if missing, held for this store alone while it
+// is open. Throws StoreError if the file cannot be opened, is not a database or is held by
+// another store; never deletes or overwrites such a file. Changes not yet flushed are
+// committed when the store is destroyed and lost if the process dies.
 std::unique_ptr<KeyValueStore> OpenSqliteStore(const std::filesystem::path& path);
 
 // Volatile store for tests and headless runs.

@@ -205,6 +205,23 @@ TEST_F(RecordsTest, NonDefaultRecordsSurviveSaveAndLoadByteForByte) {
     EXPECT_EQ(store->flushes, 0) << "saving leaves the flush to the caller";
 }
 
+TEST_F(RecordsTest, EverySaveWritesWhatChangedSinceTheLast) {
+    GameDataManager& m = manager();
+    m.SaveByPlayerfres();
+    m.lockList.condition3[139] = true;
+    m._level.producedata[0] = 3;
+    m.SaveByPlayerfres();
+    m._dailyData.HavePrice[9] = true;
+    m.SaveByPlayerfres();
+    m.DelatePlayerfres();
+    m.SaveByPlayerfres();  // nothing changed in memory, but the store was wiped
+    GameDataManager& loaded = Restart();
+    EXPECT_TRUE(loaded.lockList.condition3[139]);
+    EXPECT_EQ(loaded._level.producedata[0], 3);
+    EXPECT_TRUE(loaded._dailyData.HavePrice[9]);
+    EXPECT_EQ(log->Count(engine::LogLevel::Warning), 0u);
+}
+
 TEST_F(RecordsTest, LongEnergySurvivesTheDiskStore) {
     char folder[] = "/tmp/gorvath-records-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
@@ -214,10 +231,12 @@ TEST_F(RecordsTest, LongEnergySurvivesTheDiskStore) {
     thousand[0] = '7';
     thousand[999] = '3';
     for (const std::string& energy : {thirty, thousand}) {
+        engine::SetPrefs(nullptr);
         engine::SetPrefs(engine::OpenSqliteStore(file));
         manager()._playerdata.energy = energy;
         manager().SaveByPlayerfres();
         engine::Prefs().Flush();
+        engine::SetPrefs(nullptr);
         engine::SetPrefs(engine::OpenSqliteStore(file));
         EXPECT_EQ(Restart()._playerdata.energy, energy);
         EXPECT_NE(engine::Prefs().GetString("PlayerData").find("\"energy\":\"" + energy + "\""),

@@ -148,10 +148,10 @@ TEST(SqliteStoreTest, FlushedStateSurvivesReopenAndFolderIsMade) {
         store->DeleteKey("Level");
         store->Flush();
     }
+    EXPECT_EQ(IntegrityCheck(file), "ok");
     auto store = engine::OpenSqliteStore(file);
     EXPECT_EQ(store->GetString("PlayerData"), "one");
     EXPECT_FALSE(store->HasKey("Level"));
-    EXPECT_EQ(IntegrityCheck(file), "ok");
 }
 
 TEST(SqliteStoreTest, UsesWriteAheadLog) {
@@ -161,6 +161,44 @@ TEST(SqliteStoreTest, UsesWriteAheadLog) {
     store->SetString("k", "v");
     store->Flush();
     EXPECT_TRUE(fs::exists(fs::path(file.string() + "-wal")));
+}
+
+TEST(SqliteStoreTest, UnchangedWritesCostNoDisk) {
+    TempDir dir;
+    fs::path file = dir.path() / "save.db";
+    auto store = engine::OpenSqliteStore(file);
+    store->SetString("PlayerData", std::string(3000, 'p'));
+    store->Flush();
+    const auto wal = fs::path(file.string() + "-wal");
+    const auto size = fs::file_size(wal);
+    for (int i = 0; i < 50; ++i) {
+        store->SetString("PlayerData", std::string(3000, 'p'));
+        store->DeleteKey("never there");
+        store->Flush();
+    }
+    EXPECT_EQ(fs::file_size(wal), size);
+    store->SetString("PlayerData", std::string(3000, 'q'));
+    store->Flush();
+    EXPECT_GT(fs::file_size(wal), size);
+}
+
+TEST(SqliteStoreTest, SecondStoreOnTheSameFileIsRefused) {
+    TempDir dir;
+    fs::path file = dir.path() / "save.db";
+    auto first = engine::OpenSqliteStore(file);
+    first->SetString("PlayerData", "mine");
+    first->Flush();
+    try {
+        engine::OpenSqliteStore(file);
+        FAIL() << "two stores on one save";
+    } catch (const engine::StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos) << e.what();
+    }
+    first->SetString("PlayerData", "still mine");
+    first->Flush();
+    first.reset();
+    EXPECT_EQ(engine::OpenSqliteStore(file)->GetString("PlayerData"), "still mine");
 }
 
 // A child writes pairs of keys in a loop, flushing after each pair and leaving a half-written
