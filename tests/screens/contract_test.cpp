@@ -117,7 +117,7 @@ TEST_F(Contract, MainScreenRegionsStackDownThePortraitCanvas) {
         EXPECT_NE(o, nullptr) << path;
         return o ? o->placement().DrawRect() : engine::RectF{};
     };
-    const engine::RectF topbar = rect("Canvas/Bot/MainScreen/TopBar");
+    const engine::RectF topbar = rect("Canvas/Bot/MainScreen/TopPanel/TopBar");
     const engine::RectF mecha = rect("Canvas/Bot/MainScreen/MechaView");
     const engine::RectF side = rect("Canvas/Bot/MainScreen/LeftPanel");
     const engine::RectF menu = rect("Canvas/Bot/MainScreen/BotPanel");
@@ -136,6 +136,25 @@ TEST_F(Contract, MainScreenRegionsStackDownThePortraitCanvas) {
     EXPECT_GE(side.y, topbar.y + topbar.h);
     EXPECT_LE(side.y + side.h, menu.y);
     EXPECT_LT(side.x + side.w, engine::kCanvasWidth / 4);
+
+    // The top bar's screen finds its controls wherever they sit on screen.
+    GameObject* top = world->Find("Canvas/Bot/MainScreen/TopPanel");
+    ASSERT_NE(top, nullptr);
+    top->SetActive(false);
+    auto* panel = top->AddComponent<Basepanel>();
+    top->SetActive(true);
+    for (const char* name :
+         {"Text_diamond", "Text_energy", "Text_capacity", "Text_describe", "Produce_Text"}) {
+        EXPECT_NE(panel->GetChildrensComponents<engine::Text>(name), nullptr) << name;
+    }
+    for (const char* name : {"Click", "Store_Button", "Fire_Button", "Setting_Button"}) {
+        EXPECT_NE(panel->GetChildrensComponents<engine::Button>(name), nullptr) << name;
+    }
+    for (const char* name : {"Store_Button", "Setting_Button"}) {
+        auto* button = panel->GetChildrensComponents<engine::Button>(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_NE(button->gameObject().Find("Text"), nullptr) << name << " caption";
+    }
 }
 
 TEST_F(Contract, SceneToastGoesAwayByItself) {
@@ -145,6 +164,37 @@ TEST_F(Contract, SceneToastGoesAwayByItself) {
     EXPECT_TRUE(toast->activeSelf());
     Advance(1);
     EXPECT_FALSE(toast->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// The toast pattern of every screen: from the pool onto a layer, its text set; it draws over
+// the main screen until its time is up.
+TEST_F(Contract, PooledToastOnTheSystemLayerDrawsOverTheMainScreen) {
+    world->Find("Canvas/System/Reminder")->SetActive(false);
+    GameObject* toast = PoolManager::GetInstance().Getobj("Prefabs/Reminder");
+    ASSERT_NE(toast, nullptr);
+    toast->SetParent(UIManager::GetInstance().system.get());
+    toast->rectTransform.anchoredPosition = {0, 0};
+    toast->GetComponent<Destory>()->text->text = "Not enough energy";
+    Frame();
+
+    auto last_text_index = [&](std::string_view text) {
+        const engine::DrawList list = world->CollectDrawList();
+        int found = -1;
+        for (size_t i = 0; i < list.commands.size(); ++i) {
+            if (auto* t = std::get_if<engine::DrawText>(&list.commands[i]); t && t->text == text)
+                found = static_cast<int>(i);
+        }
+        return std::pair{found, static_cast<int>(list.commands.size())};
+    };
+    auto [at, count] = last_text_index("Not enough energy");
+    ASSERT_GE(at, 0);
+    EXPECT_GE(at, count - 2) << "nothing of the main screen is drawn over the toast";
+    Advance(1.2);
+    EXPECT_LT(last_text_index("Not enough energy").first, 0);
 }
 
 }  // namespace
