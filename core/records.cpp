@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
+#include "engine/number_format.h"
+
 namespace {
 
 // Every record's fields, once, in declaration order. `Rec` is the record or const record.
@@ -99,15 +101,13 @@ class Writer {
     }
     void Value(bool v) { out_ += v ? "true" : "false"; }
     void Value(_Language v) { Value(static_cast<int>(v)); }
-    // At most 7 significant digits, no trailing zeros, always a decimal point (1.45, 10.0).
+    // The runtime's float text, with a decimal point added to whole numbers (1.45, 10.0).
     void Value(float v) {
         if (std::isnan(v)) v = 0.0f;
         if (std::isinf(v)) v = std::copysign(std::numeric_limits<float>::max(), v);
-        char buf[32];
-        int n = std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
-        std::string_view text(buf, static_cast<size_t>(n));
+        const std::string text = engine::FloatText(v);
         out_ += text;
-        if (text.find_first_of(".e") == std::string_view::npos) out_ += ".0";
+        if (text.find_first_of(".E") == std::string::npos) out_ += ".0";
     }
     void Value(const std::string& v) {
         out_ += '"';
