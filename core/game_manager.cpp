@@ -1,5 +1,6 @@
 #include "core/game_manager.h"
 
+#include <array>
 #include <string>
 
 #include "core/game_data_manager.h"
@@ -13,6 +14,8 @@
 #include "engine/wall_clock.h"
 #include "engine/world.h"
 #include "framework/global_data.h"
+#include "platform/adds.h"
+#include "platform/you_meng.h"
 
 GameManager* GameManager::intance = nullptr;
 
@@ -32,6 +35,24 @@ void SetActive(const engine::Handle<engine::GameObject>& object, bool active) {
 }
 
 }  // namespace
+
+GameLinks PlatformGameLinks() {
+    GameLinks l;
+    l.ShowInterstitial = [](std::string_view placement) {
+        ADDS::GetInstance().ShowPage(placement);
+    };
+    l.ReportMechaActivity = [] {
+        const auto& data = Data();
+        const auto& tables = GameDataMgr::GetInstance();
+        std::array<float, 28> lv_max{};
+        for (int id = 0; id < 28; ++id) {
+            if (const ButtonCons* row = tables.GetButtonCon(id)) lv_max[id] = row->LvMax;
+        }
+        YouMeng::GetInstance().Roboactive(data.lockList.UnLock, data._level.data, lv_max);
+    };
+    l.ReportShopForGems = [] { YouMeng::GetInstance().IMB001(Data()._playerdata.robottype); };
+    return l;
+}
 
 GameManager::GameManager() = default;
 
@@ -203,7 +224,10 @@ void GameManager::NoEnergy() {
 
 void GameManager::NoDiamond() {
     const auto* shop = storePanel.get();
-    if (!shop || !shop->activeInHierarchy()) Call(links.OpenShopForGems);
+    if (!shop || !shop->activeInHierarchy()) {
+        Call(links.OpenShop);
+        Call(links.ReportShopForGems);
+    }
     Call(links.Reminder, "SecondConmend", remind2);
     Call(links.FireTopTrigger, "NoD");
 }

@@ -32,7 +32,8 @@ struct GameLinks {
     std::function<void(std::string_view placement)> ShowInterstitial;
     std::function<void()> ReportMechaActivity;
     // The shop opened through the top bar because gems ran short, and its analytics event.
-    std::function<void()> OpenShopForGems;
+    std::function<void()> OpenShop;
+    std::function<void()> ReportShopForGems;
     std::function<void()> RefreshPartPanel;
     // A floating reward across the screen, direction 0 or 1.
     std::function<void(int direction)> LaunchFloatingReward;
@@ -45,6 +46,10 @@ struct GameLinks {
     std::function<void(std::string_view guide, std::string_view layer)> CreateGuide;
     std::function<void(int step)> TutorialToStep;
 };
+
+// The links served by the platform layer: the interstitial through the ad service, the Mecha
+// activity and the gem-shortage shop report through Umeng. The others stay empty.
+GameLinks PlatformGameLinks();
 
 class GameManager : public engine::Component {
   public:
@@ -84,7 +89,7 @@ class GameManager : public engine::Component {
     IdleTimer idle;
     int a = 20;
 
-    static inline GameLinks links;
+    static inline GameLinks links = PlatformGameLinks();
 
     const std::string& Produce() const { return production.Produce(); }
     // Recomputes Produce from the records.

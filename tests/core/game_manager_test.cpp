@@ -15,6 +15,7 @@
 #include "engine/world.h"
 #include "framework/base.h"
 #include "framework/event_center.h"
+#include "platform/analytics_sink.h"
 #include "tests/framework/test_store.h"
 
 namespace {
@@ -84,7 +85,8 @@ class GameManagerTest : public ::testing::Test {
             calls.push_back("guide " + std::string(g) + " " + std::string(layer));
         };
         l.TutorialToStep = [this](int s) { calls.push_back("tutorial step " + std::to_string(s)); };
-        l.OpenShopForGems = [this] { calls.push_back("shop"); };
+        l.OpenShop = [this] { calls.push_back("shop"); };
+        l.ReportShopForGems = [this] { calls.push_back("shop report"); };
         return l;
     }
 
@@ -419,7 +421,9 @@ TEST_F(GameManagerTest, GemPromptOpensTheShopOnlyWhenItIsNotShown) {
     GameManager* gm = Start();
     calls.clear();
     gm->NoDiamond();
-    EXPECT_EQ(calls.front(), "shop");
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "shop");
+    EXPECT_EQ(calls[1], "shop report");
     auto* shop = world->CreateObject("storePanel");
     gm->storePanel = shop;
     calls.clear();
@@ -460,6 +464,23 @@ TEST_F(GameManagerTest, ControllerIsReachableWhileItLives) {
     world->scene().DestroyImmediate(&gm->gameObject());
     EXPECT_EQ(GameManager::intance, nullptr);
     (void)second;
+}
+
+TEST_F(GameManagerTest, PlatformReportsMechaActivityOnFocusLossAndTheShopForGems) {
+    auto sink = std::make_shared<MemoryAnalyticsSink>();
+    Analytics::SetSink(sink);
+    SaveReturningPlayer({2026, 3, 10, 11});
+    GameManager* gm = Start();
+    GameManager::links = PlatformGameLinks();
+    gm->OnApplicationFocus(false);
+    ASSERT_EQ(sink->events.size(), 28u);
+    EXPECT_EQ(sink->events[0].label, "0") << "part 0 is open and below its top level";
+    EXPECT_EQ(sink->events[27].label, "-1");
+    sink->events.clear();
+    gm->NoDiamond();
+    ASSERT_EQ(sink->events.size(), 1u);
+    EXPECT_EQ(sink->events[0].id, "IMB001");
+    Analytics::SetSink(nullptr);
 }
 
 TEST(SkipTutorialTest, OnlyAFreshSaveIsMarked) {
