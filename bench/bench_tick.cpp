@@ -1,0 +1,102 @@
+// The once-a-second tick of a mid-game player (production paid into a 30-digit energy, the
+// time stored, four records written and flushed, the Mecha offers checked) on the SQLite save
+// on disk, beside what the store alone takes to commit the same texts and a single key.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/game_data_manager.h"
+#include "core/game_manager.h"
+#include "engine/asset_paths.h"
+#include "engine/kv_store.h"
+#include "engine/wall_clock.h"
+#include "engine/world.h"
+#include "framework/base.h"
+
+namespace {
+
+std::filesystem::path FreshSavePath(const char* name) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("gorvath_bench_tick_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto path = dir / name;
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
+    return path;
+}
+
+// A player an evening into the game: Mecha 1 half built, Mecha 2 on offer.
+void MidGame() {
+    auto& data = GameDataManager::GetInstance();
+    Player& p = data._playerdata;
+    p.Guide = false;
+    p.energy = "123456789012345678901234567890";
+    p.RoboUnlock = {true, true, true, true, true, false};
+    for (int id = 0; id < 28; ++id) {
+        data._level.data[id] = 1500 + 37 * id;
+        data._level.producedata[id] = id % 10;
+        data.lockList.UnLock[id] = true;
+    }
+}
+
+void BM_Tick(benchmark::State& state) {
+    engine::SetAssetsRoot(GORVATH_ASSETS_DIR);
+    engine::SetPrefs(engine::OpenSqliteStore(FreshSavePath("tick.db")));
+    engine::SetWall(std::make_shared<engine::ManualWallClock>(engine::CivilTime{2026, 3, 10, 12}));
+    {
+        engine::World world;
+        auto* gm = world.CreateObject("GameManager")->AddComponent<GameManager>();
+        MidGame();
+        gm->Total();
+        for (auto _ : state) gm->Tick();
+        benchmark::DoNotOptimize(GameDataManager::GetInstance()._playerdata.energy);
+    }
+    SingletonRegistry::ResetAll();
+    engine::SetPrefs(engine::MakeMemoryStore());
+}
+BENCHMARK(BM_Tick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same five texts a tick writes, set and committed with no game code around them.
+void BM_StoreCommitSaveTexts(benchmark::State& state) {
+    SingletonRegistry::ResetAll();
+    engine::SetAssetsRoot(GORVATH_ASSETS_DIR);
+    MidGame();
+    const auto& data = GameDataManager::GetInstance();
+    const std::string player = ToJson(data._playerdata), level = ToJson(data._level),
+                      locks = ToJson(data.lockList), daily = ToJson(data._dailyData);
+    const std::string last = "-8584937616000000000";
+    auto store = engine::OpenSqliteStore(FreshSavePath("raw.db"));
+    for (auto _ : state) {
+        store->SetString("LastTime", last);
+        store->SetString("PlayerData", player);
+        store->SetString("Level", level);
+        store->SetString("LockList", locks);
+        store->SetString("DailyData", daily);
+        store->Flush();
+    }
+    SingletonRegistry::ResetAll();
+}
+BENCHMARK(BM_StoreCommitSaveTexts)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The least a save can cost: one short key committed.
+void BM_StoreCommitOneKey(benchmark::State& state) {
+    auto store = engine::OpenSqliteStore(FreshSavePath("one.db"));
+    int64_t n = 0;
+    for (auto _ : state) {
+        store->SetString("LastTime", std::to_string(++n));
+        store->Flush();
+    }
+}
+BENCHMARK(BM_StoreCommitOneKey)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
