@@ -13,7 +13,9 @@
 #include "engine/scene_file.h"
 #include "engine/wall_clock.h"
 #include "engine/world.h"
+#include "framework/audio_manager.h"
 #include "framework/global_data.h"
+#include "framework/sprites_manager.h"
 #include "platform/adds.h"
 #include "platform/you_meng.h"
 
@@ -36,8 +38,21 @@ void SetActive(const engine::Handle<engine::GameObject>& object, bool active) {
 
 }  // namespace
 
-GameLinks PlatformGameLinks() {
+GameLinks DefaultGameLinks() {
     GameLinks l;
+    l.PlaySound = [](std::string_view name) { AudioManager::GetInstance().PlaySound(name); };
+    l.PlayBkMusic = [](std::string_view name) { AudioManager::GetInstance().PlayBkMusic(name); };
+    l.SetVolumes = [](float music, float sound) {
+        auto& audio = AudioManager::GetInstance();
+        audio.ChangeBkValue(music);
+        audio.ChangeSoundValue(sound);
+    };
+    l.InitPartIcons = [] {
+        SpritesManager::GetInstance().Init([](int id) {
+            const ButtonCons* row = GameDataMgr::GetInstance().GetButtonCon(id);
+            return row ? PartPicture{row->Name, row->Sprite} : PartPicture{};
+        });
+    };
     l.ShowInterstitial = [](std::string_view placement) {
         ADDS::GetInstance().ShowPage(placement);
     };

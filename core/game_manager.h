@@ -47,9 +47,10 @@ struct GameLinks {
     std::function<void(int step)> TutorialToStep;
 };
 
-// The links served by the platform layer: the interstitial through the ad service, the Mecha
-// activity and the gem-shortage shop report through Umeng. The others stay empty.
-GameLinks PlatformGameLinks();
+// The links the layers below the screens serve: sounds, music, volumes and part icons through
+// the audio and sprite managers, the interstitial through the ad service, the Mecha activity
+// and the gem-shortage shop report through Umeng. The screens' links stay empty.
+GameLinks DefaultGameLinks();
 
 class GameManager : public engine::Component {
   public:
@@ -89,7 +90,7 @@ class GameManager : public engine::Component {
     IdleTimer idle;
     int a = 20;
 
-    static inline GameLinks links = PlatformGameLinks();
+    static inline GameLinks links = DefaultGameLinks();
 
     const std::string& Produce() const { return production.Produce(); }
     // Recomputes Produce from the records.

@@ -13,8 +13,10 @@
 #include "engine/log.h"
 #include "engine/wall_clock.h"
 #include "engine/world.h"
+#include "framework/audio_manager.h"
 #include "framework/base.h"
 #include "framework/event_center.h"
+#include "framework/sprites_manager.h"
 #include "platform/analytics_sink.h"
 #include "tests/framework/test_store.h"
 
@@ -471,7 +473,7 @@ TEST_F(GameManagerTest, PlatformReportsMechaActivityOnFocusLossAndTheShopForGems
     Analytics::SetSink(sink);
     SaveReturningPlayer({2026, 3, 10, 11});
     GameManager* gm = Start();
-    GameManager::links = PlatformGameLinks();
+    GameManager::links = DefaultGameLinks();
     gm->OnApplicationFocus(false);
     ASSERT_EQ(sink->events.size(), 28u);
     EXPECT_EQ(sink->events[0].label, "0") << "part 0 is open and below its top level";
@@ -481,6 +483,21 @@ TEST_F(GameManagerTest, PlatformReportsMechaActivityOnFocusLossAndTheShopForGems
     ASSERT_EQ(sink->events.size(), 1u);
     EXPECT_EQ(sink->events[0].id, "IMB001");
     Analytics::SetSink(nullptr);
+}
+
+TEST_F(GameManagerTest, StartSetsTheSavedVolumesPlaysTheMusicAndLoadsThePartIcons) {
+    Player p = Finished();
+    p.Bkvolume = 40;
+    p.Soundvolume = 70;
+    SaveReturningPlayer({2026, 3, 10, 11}, p);
+    GameManager::links = DefaultGameLinks();
+    Start();
+    auto& audio = AudioManager::GetInstance();
+    EXPECT_FLOAT_EQ(audio.Bkvalue(), 0.4f);
+    EXPECT_FLOAT_EQ(audio.SoundValue(), 0.7f);
+    EXPECT_TRUE(audio.bkMusic);
+    EXPECT_EQ(SpritesManager::GetInstance().GetSprite(1),
+              GameDataMgr::GetInstance().GetButtonCon(1)->Sprite);
 }
 
 TEST(SkipTutorialTest, OnlyAFreshSaveIsMarked) {
