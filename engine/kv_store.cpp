@@ -142,7 +142,13 @@ class SqliteStore : public KeyValueStore {
     void Run(const Statement& stmt, const char* what) {
         int rc = stmt.Step();
         stmt.Reset();
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(what, rc);
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW) return;
+        // A full disk or an I/O error rolls the whole transaction back: forget what it held.
+        if (in_transaction_ && sqlite3_get_autocommit(db_)) {
+            in_transaction_ = false;
+            LoadAll();
+        }
+        Fail(what, rc);
     }
 
     // Writes since the last flush are one transaction, so a crash keeps the last whole save.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -199,6 +200,44 @@ TEST(SqliteStoreTest, SecondStoreOnTheSameFileIsRefused) {
     first->Flush();
     first.reset();
     EXPECT_EQ(engine::OpenSqliteStore(file)->GetString("PlayerData"), "still mine");
+}
+
+// With the disk full (a file size limit here) a failed save leaves the store showing the last
+// whole save, not the half-written one.
+TEST(SqliteStoreTest, FailedCommitShowsTheLastWholeSave) {
+    TempDir dir;
+    fs::path file = dir.path() / "save.db";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int code = 0;
+        try {
+            auto store = engine::OpenSqliteStore(file);
+            store->SetString("PlayerData", "whole");
+            store->Flush();
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{64 * 1024, 64 * 1024};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            code = 1;
+            try {
+                store->SetString("Level", "half");
+                store->SetString("PlayerData", std::string(8 << 20, 'x'));
+                store->Flush();
+            } catch (const engine::StoreError&) {
+                code = 2;
+            }
+            if (code == 2 && store->GetString("PlayerData") == "whole" && !store->HasKey("Level"))
+                code = 0;
+        } catch (...) {
+            code = 3;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: store shows the failed save, 3: throw";
+    EXPECT_EQ(engine::OpenSqliteStore(file)->GetString("PlayerData"), "whole");
 }
 
 // A child writes pairs of keys in a loop, flushing after each pair and leaving a half-written
