@@ -161,7 +161,10 @@ int main(int argc, char** argv) {
 
     // Screenshots and counted runs are for tests and tools: the software renderer is the
     // cheapest there unless the environment asks for another.
-    if (!o.screenshot.empty() || o.frames > 0) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (!o.screenshot.empty() || o.frames > 0) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     engine::sdl::DesktopOptions desktop;
     desktop.window_w = o.window_w;
     desktop.window_h = o.window_h;

@@ -19,8 +19,22 @@ SDL_Color ToSdl(const Color& c) {
     return SDL_Color{Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
 }
 
-SDL_FRect ToSdl(const RectF& r) {
-    return SDL_FRect{r.x, r.y, r.w, r.h};
+// A logical rect moved onto whole output pixels: `dst` covers exactly `w` x `h` of them, so a
+// texture of that size is copied one to one (sharp, and the fast path of every renderer).
+struct PixelRect {
+    SDL_FRect dst;
+    int w, h;
+};
+
+PixelRect Snap(const RectF& r, float scale) {
+    const long x0 = std::lround(r.x * scale), y0 = std::lround(r.y * scale);
+    const int w = int(std::lround((r.x + r.w) * scale) - x0);
+    const int h = int(std::lround((r.y + r.h) * scale) - y0);
+    // A hair over the pixel edge: renderers truncate the scaled rect to whole pixels.
+    constexpr float kHair = 0.01f;
+    return {SDL_FRect{(float(x0) + kHair) / scale, (float(y0) + kHair) / scale,
+                      (float(w) + kHair) / scale, (float(h) + kHair) / scale},
+            w, h};
 }
 
 }  // namespace
@@ -35,6 +49,7 @@ void SdlRenderBackend::Render(const DrawList& list) {
     SDL_RenderPresent(renderer_);
     last_ = list;
     text_.EndFrame();
+    sprites_.EndFrame();
 }
 
 void SdlRenderBackend::Draw(const DrawList& list) {
@@ -47,14 +62,11 @@ void SdlRenderBackend::Draw(const DrawList& list) {
     scale_ = std::min(sx, sy);
 
     SDL_RenderSetClipRect(renderer_, nullptr);
-    // Letterbox bars first, then the canvas in its clear colour.
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // The letterbox bars take the canvas's clear colour too: one pass over the output.
     const SDL_Color clear = ToSdl(list.clear);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-    SDL_FRect canvas{0, 0, list.canvas_w, list.canvas_h};
-    SDL_RenderFillRectF(renderer_, &canvas);
+    SDL_RenderClear(renderer_);
 
     clips_.clear();
     for (const DrawCommand& cmd : list.commands) {
@@ -74,27 +86,35 @@ void SdlRenderBackend::Draw(const DrawList& list) {
 
 void SdlRenderBackend::DrawImageCommand(const DrawImage& image) {
     const SDL_Color color = ToSdl(image.color);
-    if (color.a == 0 || image.rect.w == 0 || image.rect.h == 0) return;
-    SDL_Texture* texture = nullptr;
+    if (color.a == 0 || image.rect.w <= 0 || image.rect.h <= 0) return;
     RectF rect = image.rect;
+    if (!image.sprite.empty() && image.preserve_aspect) {
+        const auto [nw, nh] = sprites_.NativeSize(image.sprite);
+        rect = FitAspect(rect, nw, nh);
+    }
+    const bool plain = IsPlainQuad(image);
+    PixelRect px = Snap(rect, scale_);
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;
     if (!image.sprite.empty()) {
-        const int pw = int(std::ceil(std::abs(rect.w) * scale_));
-        const int ph = int(std::ceil(std::abs(rect.h) * scale_));
+        const int pw = plain ? px.w : int(std::ceil(rect.w * scale_));
+        const int ph = plain ? px.h : int(std::ceil(rect.h * scale_));
         const SpriteTexture& sprite = sprites_.Get(image.sprite, pw, ph);
         texture = sprite.texture;
-        if (texture && image.preserve_aspect)
-            rect = FitAspect(rect, sprite.native_w, sprite.native_h);
+        opaque = sprite.opaque && color.a == 255;
     }
-    if (IsPlainQuad(image)) {
-        const SDL_FRect dst = ToSdl(rect);
+    if (plain) {
+        if (px.w <= 0 || px.h <= 0) return;
         if (texture) {
+            // An opaque picture (a backdrop) is a plain copy: far cheaper in software.
+            SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
             SDL_SetTextureAlphaMod(texture, color.a);
-            SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+            SDL_RenderCopyF(renderer_, texture, nullptr, &px.dst);
         } else {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-            SDL_RenderFillRectF(renderer_, &dst);
+            SDL_RenderFillRectF(renderer_, &px.dst);
         }
         return;
     }
@@ -104,6 +124,7 @@ void SdlRenderBackend::DrawImageCommand(const DrawImage& image) {
     for (const ImageVertex& v : tris)
         vertices_.push_back(SDL_Vertex{SDL_FPoint{v.x, v.y}, color, SDL_FPoint{v.u, v.v}});
     if (texture) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
     }
@@ -120,10 +141,8 @@ void SdlRenderBackend::DrawTextCommand(const DrawText& t) {
     float x = t.rect.x + (slot_x == 0 ? 0 : slot_x == 1 ? (t.rect.w - w) / 2 : t.rect.w - w);
     float y = t.rect.y + (slot_y == 0 ? 0 : slot_y == 1 ? (t.rect.h - h) / 2 : t.rect.h - h);
     // On whole output pixels, so the glyphs are copied one to one and stay sharp.
-    x = std::round(x * scale_) / scale_;
-    y = std::round(y * scale_) / scale_;
+    const SDL_FRect dst = Snap(RectF{x, y, w, h}, scale_).dst;
     SDL_SetTextureAlphaMod(block.texture, alpha);
-    const SDL_FRect dst{x, y, w, h};
     if (t.rotation_deg == 0) {
         SDL_RenderCopyF(renderer_, block.texture, nullptr, &dst);
     } else {

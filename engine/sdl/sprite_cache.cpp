@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/asset_paths.h"
 #include "engine/log.h"
@@ -11,9 +12,37 @@
 namespace engine::sdl {
 namespace {
 
-// Rasterise a little above the asked size so a small scale tween does not redo it each frame.
-int RoundUp(int px) {
-    return std::max(1, (px + 31) / 32 * 32);
+constexpr uint64_t kEvictAfterFrames = 180;
+constexpr int kMaxSide = 8192;
+
+SDL_Surface* ToArgb(SDL_Surface* s) {
+    if (!s || s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    return conv;
+}
+
+// `s` stretched to exactly w x h (or `s` itself when it already is); frees `s` if replaced.
+SDL_Surface* Fit(SDL_Surface* s, int w, int h) {
+    if (!s || (s->w == w && s->h == h)) return s;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (out && SDL_SoftStretchLinear(s, nullptr, out, nullptr) != 0) {
+        SDL_FreeSurface(out);
+        out = nullptr;
+    }
+    SDL_FreeSurface(s);
+    return out;
+}
+
+bool Opaque(SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            if ((row[x] >> 24) != 0xFF) return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -22,74 +51,117 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, RenderCounters& counters)
     : renderer_(renderer), counters_(counters) {}
 
 SpriteCache::~SpriteCache() {
-    for (auto& [path, e] : cache_) {
-        if (e.sprite.texture) SDL_DestroyTexture(e.sprite.texture);
+    for (auto& [key, s] : sized_) {
+        if (s.sprite.texture) SDL_DestroyTexture(s.sprite.texture);
+    }
+    for (auto& [path, src] : sources_) {
+        if (src.image) SDL_FreeSurface(src.image);
     }
 }
 
-const SpriteTexture& SpriteCache::Get(const std::string& game_path, int pixel_w, int pixel_h) {
-    auto [it, inserted] = cache_.try_emplace(game_path);
-    Entry& e = it->second;
-    if (e.missing) return e.sprite;
-    if (inserted || (e.svg && (pixel_w > e.sprite.w || pixel_h > e.sprite.h)))
-        Rasterise(game_path, e, pixel_w, pixel_h);
-    return e.sprite;
-}
-
-void SpriteCache::Rasterise(const std::string& game_path, Entry& e, int pixel_w, int pixel_h) {
+SpriteCache::Source& SpriteCache::SourceFor(const std::string& game_path) {
+    Source& src = sources_[game_path];
+    if (src.loaded) return src;
+    src.loaded = true;
     auto file = ResolveAsset(game_path, {".svg", ".png"});
     if (!file) {
         engine::Debug::LogWarning("sprite not found: " + game_path);
-        e.missing = true;
-        return;
+        src.missing = true;
+        return src;
     }
-    e.svg = file->extension() == ".svg";
-    SDL_Surface* surface = nullptr;
-    if (e.svg) {
-        const auto native = ReadSpriteFileSize(*file);
-        if (native) {
-            e.sprite.native_w = native->w;
-            e.sprite.native_h = native->h;
-        }
-        // Keep the drawing's shape: SDL_image fits it into the asked box.
-        int w = RoundUp(std::max(pixel_w, e.sprite.w));
-        int h = RoundUp(std::max(pixel_h, e.sprite.h));
-        if (native && native->w > 0 && native->h > 0) {
-            const float k = std::max(float(w) / native->w, float(h) / native->h);
-            w = std::max(1, int(native->w * k + 0.5f));
-            h = std::max(1, int(native->h * k + 0.5f));
-        }
-        if (SDL_RWops* rw = SDL_RWFromFile(file->string().c_str(), "rb")) {
-            surface = IMG_LoadSizedSVG_RW(rw, w, h);
-            SDL_RWclose(rw);
+    src.file = file->string();
+    src.svg = file->extension() == ".svg";
+    if (src.svg) {
+        if (auto native = ReadSpriteFileSize(*file)) {
+            src.native_w = native->w;
+            src.native_h = native->h;
         }
     } else {
-        surface = IMG_Load(file->string().c_str());
+        src.image = ToArgb(IMG_Load(src.file.c_str()));
+        if (src.image) {
+            src.native_w = float(src.image->w);
+            src.native_h = float(src.image->h);
+        }
     }
+    if (!src.svg && !src.image) {
+        engine::Debug::LogError("cannot load sprite " + src.file + ": " + IMG_GetError());
+        src.missing = true;
+    }
+    return src;
+}
+
+std::pair<float, float> SpriteCache::NativeSize(const std::string& game_path) {
+    const Source& src = SourceFor(game_path);
+    return {src.native_w, src.native_h};
+}
+
+SDL_Surface* SpriteCache::Rasterise(Source& src, int w, int h) {
+    if (!src.svg) {
+        // Fit frees what it is given; the loaded image stays for the next size.
+        return Fit(SDL_DuplicateSurface(src.image), w, h);
+    }
+    // SDL_image keeps the drawing's shape inside the asked box: ask for the box the drawing
+    // covers, then stretch to the drawn shape.
+    int rw = w, rh = h;
+    if (src.native_w > 0 && src.native_h > 0) {
+        const float k = std::max(float(w) / src.native_w, float(h) / src.native_h);
+        rw = std::max(1, int(std::ceil(src.native_w * k - 0.01f)));
+        rh = std::max(1, int(std::ceil(src.native_h * k - 0.01f)));
+    }
+    SDL_Surface* s = nullptr;
+    if (SDL_RWops* rw_ops = SDL_RWFromFile(src.file.c_str(), "rb")) {
+        s = IMG_LoadSizedSVG_RW(rw_ops, rw, rh);
+        SDL_RWclose(rw_ops);
+    }
+    ++counters_.sprite_rasterisations;
+    return Fit(ToArgb(s), w, h);
+}
+
+const SpriteTexture& SpriteCache::Get(const std::string& game_path, int pixel_w, int pixel_h) {
+    pixel_w = std::clamp(pixel_w, 1, kMaxSide);
+    pixel_h = std::clamp(pixel_h, 1, kMaxSide);
+    key_.assign(game_path).push_back('\n');
+    key_.append(std::to_string(pixel_w)).push_back('x');
+    key_.append(std::to_string(pixel_h));
+    auto it = sized_.find(key_);
+    if (it != sized_.end()) {
+        it->second.last_used = frame_;
+        return it->second.sprite;
+    }
+    Source& src = SourceFor(game_path);
+    if (src.missing) return missing_;
+    SDL_Surface* surface = Rasterise(src, pixel_w, pixel_h);
     if (!surface) {
-        engine::Debug::LogError("cannot load sprite " + file->string() + ": " + IMG_GetError());
-        e.missing = true;
-        return;
+        engine::Debug::LogError("cannot draw sprite " + src.file + ": " + SDL_GetError());
+        src.missing = true;
+        return missing_;
     }
-    if (!e.svg) {
-        e.sprite.native_w = float(surface->w);
-        e.sprite.native_h = float(surface->h);
-    }
+    const bool opaque = Opaque(surface);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    const int tw = surface->w, th = surface->h;
     SDL_FreeSurface(surface);
     if (!texture) {
         engine::Debug::LogError("sprite texture failed: " + std::string(SDL_GetError()));
-        e.missing = true;
-        return;
+        src.missing = true;
+        return missing_;
     }
     ++counters_.textures_created;
-    ++counters_.sprite_rasterisations;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    if (e.sprite.texture) SDL_DestroyTexture(e.sprite.texture);
-    e.sprite.texture = texture;
-    e.sprite.w = tw;
-    e.sprite.h = th;
+    Sized sized{SpriteTexture{texture, pixel_w, pixel_h, src.native_w, src.native_h, opaque},
+                frame_};
+    return sized_.emplace(key_, sized).first->second.sprite;
+}
+
+void SpriteCache::EndFrame() {
+    ++frame_;
+    if (frame_ % 30 != 0) return;
+    for (auto it = sized_.begin(); it != sized_.end();) {
+        if (frame_ - it->second.last_used > kEvictAfterFrames) {
+            SDL_DestroyTexture(it->second.sprite.texture);
+            it = sized_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 }  // namespace engine::sdl

@@ -1,8 +1,10 @@
 #pragma once
-// Sprite textures by game path. SVGs are rasterised at the largest output size asked for so
-// far (never blurry when drawn smaller); PNGs are loaded once.
+// Sprite textures by game path and drawn size. Each texture is made at exactly the output
+// pixel size it is drawn at, so drawing is a plain copy (sharp, and the cheap path of the
+// software renderer); SVGs are rasterised for that size, PNGs scaled from the loaded image.
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -14,6 +16,7 @@ struct SpriteTexture {
     SDL_Texture* texture = nullptr;  // null when the sprite is missing or broken
     int w = 0, h = 0;                // texture pixels
     float native_w = 0, native_h = 0;
+    bool opaque = false;  // no see-through pixel: may be copied without blending
 };
 
 class SpriteCache {
@@ -23,20 +26,35 @@ class SpriteCache {
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;
 
-    // The texture of `game_path` good for drawing at `pixel_w` x `pixel_h` output pixels.
+    // The texture of `game_path` for drawing at `pixel_w` x `pixel_h` output pixels.
     const SpriteTexture& Get(const std::string& game_path, int pixel_w, int pixel_h);
+    // The sprite's own size, or 0 x 0 when it is missing.
+    std::pair<float, float> NativeSize(const std::string& game_path);
+
+    // Drops sizes no frame drew for a while (after a scale animation, say).
+    void EndFrame();
 
   private:
-    struct Entry {
-        SpriteTexture sprite;
-        bool svg = false;
-        bool missing = false;
+    struct Source {
+        bool loaded = false, missing = false, svg = false;
+        std::string file;
+        SDL_Surface* image = nullptr;  // PNG pixels (ARGB8888); SVGs are read per size
+        float native_w = 0, native_h = 0;
     };
-    void Rasterise(const std::string& game_path, Entry& e, int pixel_w, int pixel_h);
+    struct Sized {
+        SpriteTexture sprite;
+        uint64_t last_used = 0;
+    };
+    Source& SourceFor(const std::string& game_path);
+    SDL_Surface* Rasterise(Source& src, int w, int h);
 
     SDL_Renderer* renderer_;
     RenderCounters& counters_;
-    std::unordered_map<std::string, Entry> cache_;
+    std::unordered_map<std::string, Source> sources_;
+    std::unordered_map<std::string, Sized> sized_;
+    SpriteTexture missing_;
+    std::string key_;
+    uint64_t frame_ = 0;
 };
 
 }  // namespace engine::sdl

@@ -47,6 +47,8 @@ class SdlRender : public ::testing::Test {
     static void SetUpTestSuite() {
         const char* d = std::getenv("DISPLAY");
         if (!d || !*d || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        // Present straight from the software frame, not through a GL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         window_ = SDL_CreateWindow("test", 0, 0, 540, 960, SDL_WINDOW_HIDDEN);
         if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         engine::SetAssetsRoot(GORVATH_ASSETS_DIR);
@@ -180,20 +182,30 @@ TEST_F(SdlRender, MissingSpriteWarnsOnceAndShowsItsColour) {
     EXPECT_EQ(shot.CountNear(50, 50, 51, 51, {0, 255, 0}, 8), 1);
 }
 
-TEST_F(SdlRender, SvgSpritesAreRasterisedOnceAtOutputSize) {
+TEST_F(SdlRender, SpritesAreMadeOncePerDrawnSizeAndDroppedWhenUnused) {
     DrawList list = Black();
     DrawImage img = Box({0, 0, 300, 300}, Color{1, 1, 1, 1});
     img.sprite = "Sprites/UI/crystal";
     list.commands.emplace_back(img);
     list.commands.emplace_back(img);
     backend_->Render(list);
-    EXPECT_EQ(backend_->counters().sprite_rasterisations, 1u);
-    std::get<DrawImage>(list.commands[1]).rect = {0, 0, 200, 200};  // smaller: reused
     backend_->Render(list);
-    EXPECT_EQ(backend_->counters().sprite_rasterisations, 1u);
-    std::get<DrawImage>(list.commands[1]).rect = {0, 0, 900, 900};  // bigger: sharper copy
+    EXPECT_EQ(backend_->counters().sprite_rasterisations, 1u) << "same size, same texture";
+    auto& second = std::get<DrawImage>(list.commands[1]);
+    second.rect = {0, 0, 200, 200};
     backend_->Render(list);
     EXPECT_EQ(backend_->counters().sprite_rasterisations, 2u);
+    second.rect = {0.4f, 0, 300, 300};  // the same output pixels as the first
+    backend_->Render(list);
+    EXPECT_EQ(backend_->counters().sprite_rasterisations, 2u);
+
+    // The 200 x 200 copy goes after a few seconds unused and is made again when next drawn.
+    for (int i = 0; i < 300; ++i) backend_->Render(list);
+    second.rect = {0, 0, 200, 200};
+    const auto textures = backend_->counters().textures_created;
+    backend_->Render(list);
+    EXPECT_EQ(backend_->counters().sprite_rasterisations, 3u);
+    EXPECT_EQ(backend_->counters().textures_created, textures + 1);
 }
 
 class TextLayout : public SdlRender {};
