@@ -16,6 +16,9 @@
 #include "engine/log.h"
 #include "engine/sdl/desktop_window.h"
 #include "engine/sdl/sdl_audio.h"
+#include "engine/sprite_size.h"
+#include "engine/ui.h"
+#include "engine/world.h"
 
 namespace {
 
@@ -124,11 +127,60 @@ std::unique_ptr<engine::AudioBackend> OpenAudio(bool headless) {
     return std::make_unique<engine::NullAudioBackend>();
 }
 
-// What the game shows each frame until scenes are wired in: the fixed demo frame.
-void FillFrame(engine::DrawList& out) {
-    static const engine::DrawList demo = gorvath_app::DemoFrame();
-    out = demo;
+// The sizes Image.SetNativeSize asks for come from the sprite files themselves.
+void InstallSpriteSizes() {
+    engine::Image::SetSpriteSizeQuery([](std::string_view sprite) -> std::optional<engine::Vec2> {
+        const auto dims = engine::SpriteSize(sprite);
+        if (!dims) return std::nullopt;
+        return engine::Vec2{dims->w, dims->h};
+    });
 }
+
+// What each frame shows: a scene of the game running in its world, or the fixed demo frame.
+class Shown {
+  public:
+    // False (logged) when the scene file does not exist.
+    bool Open(const Options& o) {
+        std::string scene = o.scene;
+        if (scene.empty() && !o.demo && engine::ResolveAsset("Scenes/Demo", {".json"}))
+            scene = "Scenes/Demo";
+        if (scene.empty()) return true;
+        if (!engine::ResolveAsset(scene, {".json"})) {
+            engine::Debug::LogError("no scene file for \"" + scene + "\" under " +
+                                    engine::AssetsRoot().string());
+            return false;
+        }
+        world_ = std::make_unique<engine::World>();
+        world_->LoadScene(scene);
+        engine::Debug::Log("scene " + scene);
+        return true;
+    }
+
+    void Frame(double dt, const std::vector<engine::sdl::InputEvent>& input,
+               engine::DrawList& out) {
+        if (!world_) {
+            static const engine::DrawList demo = gorvath_app::DemoFrame();
+            out = demo;
+            return;
+        }
+        engine::InputState& in = world_->input();
+        for (const auto& event : input) {
+            if (const auto* p = std::get_if<engine::sdl::PointerInput>(&event)) {
+                using Phase = engine::sdl::PointerInput::Phase;
+                if (p->phase == Phase::Down) in.Press(p->x, p->y, p->touch);
+                if (p->phase == Phase::Move) in.Move(p->x, p->y, p->touch);
+                if (p->phase == Phase::Up) in.Release(p->x, p->y, p->touch);
+            } else if (const auto* w = std::get_if<engine::sdl::PinchInput>(&event)) {
+                in.Wheel(w->delta);
+            }
+        }
+        world_->Frame(dt);
+        world_->CollectDrawList(out);
+    }
+
+  private:
+    std::unique_ptr<engine::World> world_;
+};
 
 }  // namespace
 
@@ -139,11 +191,9 @@ int main(int argc, char** argv) {
     if (o.save.empty()) o.save = DefaultSave();
     StartLog(o.save);
     engine::SetAssetsRoot(o.assets);
-    if (!o.scene.empty()) {
-        engine::Debug::LogError("cannot load scene \"" + o.scene +
-                                "\": scene files are not read yet");
-        return 1;
-    }
+    InstallSpriteSizes();
+    Shown shown;
+    if (!shown.Open(o)) return 1;
 
     if (o.headless) {
         auto audio = OpenAudio(true);
@@ -152,7 +202,7 @@ int main(int argc, char** argv) {
         const int frames = o.frames > 0 ? o.frames : 3;
         for (int i = 0; i < frames; ++i) {
             list.commands.clear();
-            FillFrame(list);
+            shown.Frame(engine::World::kStepSeconds, {}, list);
             renderer.Render(list);
         }
         engine::Debug::Log("headless run: " + std::to_string(frames) + " frames");
@@ -174,8 +224,9 @@ int main(int argc, char** argv) {
     if (!window) return 1;
     auto audio = OpenAudio(false);
     audio->PlayMusic("Music/BK/bgm", 1.f);
-    const int rc = window->Run([](double, const std::vector<engine::sdl::InputEvent>&,
-                                  engine::DrawList& out) { FillFrame(out); });
+    const int rc =
+        window->Run([&shown](double dt, const std::vector<engine::sdl::InputEvent>& input,
+                             engine::DrawList& out) { shown.Frame(dt, input, out); });
     audio.reset();
     window.reset();
     return rc;

@@ -68,7 +68,10 @@ class SdlRender : public ::testing::Test {
     // Renders `list` and reads the frame back as the player would see it (540 x 960).
     PngProbe Shot(const DrawList& list) {
         backend_->Render(list);
-        const fs::path png = fs::path(GORVATH_BINARY_DIR) / "test_app_out" / "render_shot.png";
+        // One file per test: ctest runs tests side by side.
+        const fs::path png =
+            fs::path(GORVATH_BINARY_DIR) / "test_app_out" /
+            (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png");
         fs::create_directories(png.parent_path());
         EXPECT_TRUE(backend_->SaveScreenshot(png));
         return PngProbe(png);

@@ -90,6 +90,32 @@ TEST_F(GorvathExe, DemoScreenshotShowsEveryTextAndImage) {
     EXPECT_GT(probe.CountNear(engine::RectF{60, 490, 960, 80}, 0.5f, Rgb{255, 80, 80}, 30), 20);
 }
 
+TEST_F(GorvathExe, SceneFileIsRunAndDrawn) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no DISPLAY (run under xvfb-run)";
+    const std::string assets = std::string(GORVATH_SOURCE_DIR) + "/tests/fixtures/window_assets";
+    const fs::path png = dir_ / "scene.png";
+    const ExeRun r = Gorvath("--assets '" + assets + "' --scene Scenes/WindowTest --screenshot '" +
+                             png.string() + "'");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    PngProbe probe(png);
+    ASSERT_TRUE(probe.ok());
+    // Canvas rects (y down) of the scene's objects, at half size in the shot.
+    EXPECT_GT(probe.CountNear(engine::RectF{0, 100, 1080, 200}, 0.5f, Rgb{255, 255, 255}, 30), 100)
+        << "English title";
+    EXPECT_GT(probe.CountNear(engine::RectF{0, 400, 1080, 160}, 0.5f, Rgb{255, 208, 64}, 30), 100)
+        << "Chinese line";
+    EXPECT_GT(probe.CountNear(engine::RectF{340, 1060, 400, 80}, 0.5f, Rgb{32, 192, 64}, 20), 1000)
+        << "badge sprite, green edge";
+    EXPECT_GT(probe.CountNear(engine::RectF{500, 1220, 80, 80}, 0.5f, Rgb{255, 255, 255}, 20), 300)
+        << "badge sprite, white middle";
+    EXPECT_GT(probe.CountNear(engine::RectF{0, 1700, 1080, 200}, 0.5f, Rgb{26, 26, 77}, 4), 40000)
+        << "backdrop";
+
+    const ExeRun missing = Gorvath("--assets '" + assets + "' --scene Scenes/Nowhere --frames 1");
+    EXPECT_EQ(missing.rc, 1);
+    EXPECT_NE(missing.err.find("Scenes/Nowhere"), std::string::npos) << missing.err;
+}
+
 TEST_F(GorvathExe, WindowShapeScalesAndLetterboxesTheCanvas) {
     if (!HaveDisplay()) GTEST_SKIP() << "no DISPLAY (run under xvfb-run)";
     struct Case {
