@@ -1,0 +1,13 @@
+// The upgrade screens are named by the game scene's file, so every program that links them
+// registers them before any scene loads, whether or not it calls this library itself.
+#include "upgrades/right.h"
+
+void RegisterUpgradeComponents() {
+    RegisterRightComponent();
+}
+
+extern "C" {
+// Kept by the linker through the library's link options; see upgrades/CMakeLists.txt.
+extern const bool gorvath_upgrade_components;
+const bool gorvath_upgrade_components = (RegisterUpgradeComponents(), true);
+}
