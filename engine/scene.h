@@ -298,6 +298,7 @@ T* Component::GetComponent() const {
 // Owns the object tree and drives its lifecycle. Start runs before a component's first Update;
 // a component enabled while Update or LateUpdate runs is started at the beginning of the next
 // frame's update pass, so it gets neither Update nor LateUpdate in the frame it was enabled.
+// One enabled before the pass (by a click or a finished load) starts in the same frame.
 class Scene {
   public:
     Scene();

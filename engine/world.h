@@ -52,7 +52,8 @@ class World {
     // "Scenes/<name>". Asked for during a frame it happens when the frame ends. A bad file is
     // logged and leaves the scene without its objects.
     void LoadScene(std::string_view game_path);
-    // A copy of a prefab ("Prefabs/Reminder") under `parent`; throws SceneFileError.
+    // A copy of a prefab ("Prefabs/Reminder") under `parent`, named as the prefab's root; the
+    // parsed file is kept for the next copy. Throws SceneFileError.
     GameObject* Instantiate(std::string_view game_path, GameObject* parent = nullptr);
     // Reads the prefab on a worker; builds it and calls `done` on the main thread in a later
     // frame. `done` gets null when the file is missing or broken (the error is logged).
