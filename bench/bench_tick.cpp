@@ -58,19 +58,23 @@ void BM_Tick(benchmark::State& state) {
 }
 BENCHMARK(BM_Tick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The same five texts a tick writes, set and committed with no game code around them.
+// The five texts a tick writes, set and committed with no game code around them. As in a tick,
+// the time and the player's energy change each time (the store skips unchanged writes).
 void BM_StoreCommitSaveTexts(benchmark::State& state) {
     SingletonRegistry::ResetAll();
     engine::SetAssetsRoot(GORVATH_ASSETS_DIR);
     MidGame();
-    const auto& data = GameDataManager::GetInstance();
-    const std::string player = ToJson(data._playerdata), level = ToJson(data._level),
-                      locks = ToJson(data.lockList), daily = ToJson(data._dailyData);
-    const std::string last = "-8584937616000000000";
+    auto& data = GameDataManager::GetInstance();
+    const std::string level = ToJson(data._level), locks = ToJson(data.lockList),
+                      daily = ToJson(data._dailyData);
+    const std::string player[2] = {ToJson(data._playerdata),
+                                   (data._playerdata.energy += "1", ToJson(data._playerdata))};
     auto store = engine::OpenSqliteStore(FreshSavePath("raw.db"));
+    int64_t n = 0;
     for (auto _ : state) {
-        store->SetString("LastTime", last);
-        store->SetString("PlayerData", player);
+        ++n;
+        store->SetString("LastTime", std::to_string(-8584937616000000000 + n));
+        store->SetString("PlayerData", player[n % 2]);
         store->SetString("Level", level);
         store->SetString("LockList", locks);
         store->SetString("DailyData", daily);
