@@ -4,7 +4,6 @@
 
 #include "core/game_manager.h"
 #include "engine/ui.h"
-#include "framework/audio_manager.h"
 #include "framework/pool_manager.h"
 #include "screens/top_panel.h"
 #include "screens/ui_manager.h"
@@ -61,15 +60,12 @@ engine::GameObject* ShowPooled(std::string_view prefab, engine::Vec2 at, std::st
 
 void InstallScreenLinks() {
     GameLinks& l = GameManager::links;
-    l.PlaySound = [](std::string_view name) { AudioManager::GetInstance().PlaySound(name); };
-    l.PlayBkMusic = [](std::string_view name) { AudioManager::GetInstance().PlayBkMusic(name); };
-    l.SetVolumes = [](float music, float sound) {
-        AudioManager::GetInstance().ChangeBkValue(music);
-        AudioManager::GetInstance().ChangeSoundValue(sound);
-    };
     l.Reminder = [](std::string_view layer, std::string_view text) { ShowReminder(layer, text); };
     l.PlaceTapParticle = [](engine::Vec2 at) { ShowPooled("Prefabs/ClickParticel", at, {}); };
     l.ShowTapNumber = [](std::string_view prefab, engine::Vec2 at, std::string_view text) {
         ShowPooled(prefab, at, text);
+    };
+    l.OpenShop = [] {
+        if (TopPanel::intance) TopPanel::intance->OpenStorePanel();
     };
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The game scene's screens put together: their components for the scene files, and what the
-// game clock asks of them (sounds, toasts, floating tap numbers, tap particles, the shop).
+// game clock asks of them (toasts, floating tap numbers, tap particles, the shop).
 #include <string_view>
 
 #include "engine/scene.h"

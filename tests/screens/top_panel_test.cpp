@@ -49,7 +49,7 @@ class TopBarScene : public GameWorld {
         Start();
     }
     void TearDown() override {
-        GameManager::links = {};
+        GameManager::links = DefaultGameLinks();
         PlatformHost::Reset();
         GameWorld::TearDown();
         SetAudioBackend(nullptr);

@@ -1,0 +1,52 @@
+#pragma once
+// One run of the game as a player starts it: the save, the platform, the scenes from the gate
+// through the start scene to the game, window focus and the save on quit. The desktop window
+// and the headless runner both drive it one frame at a time.
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "engine/world.h"
+
+class DesktopPlatform;
+class WindowAdHost;
+
+struct GameSessionOptions {
+    std::filesystem::path save;  // the SQLite save; empty keeps the save in memory
+    bool skip_tutorial = false;  // a fresh save starts with the tutorial done
+    bool write_events = true;    // analytics to events.jsonl beside the save
+    // Ads, the splash and toasts drawn in the window; otherwise the native side answers by
+    // script (headless runs and tests).
+    bool window = false;
+};
+
+class GameSession {
+  public:
+    explicit GameSession(const GameSessionOptions& options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    engine::World& world() { return *world_; }
+    // One frame of `dt` real seconds, then the native reports that arrived meanwhile.
+    void Frame(double dt);
+    // The window gained or lost focus (minimising loses it).
+    void Focus(bool focused);
+    // The window is closing: the game stores what changed since the last tick.
+    void Quit();
+
+    // True once the game scene's top bar has been shown, so the crystal can be tapped.
+    bool interactive() const;
+    // Real seconds from the session's creation to its first interactive frame.
+    std::optional<double> secondsToInteractive() const { return to_interactive_; }
+    // Taps the crystal as a finger would; false while the game scene is not up yet.
+    bool TapCrystal();
+
+  private:
+    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<WindowAdHost> ad_host_;
+    std::unique_ptr<DesktopPlatform> platform_;
+    double started_ = 0;
+    std::optional<double> to_interactive_;
+    bool quit_ = false;
+};

@@ -1,0 +1,97 @@
+// A whole run as a player starts it: gate, start scene, game; taps; quit; and a second run on
+// the same save file.
+#include "screens/game_session.h"
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "core/game_data_manager.h"
+#include "core/game_manager.h"
+#include "core/long_long.h"
+#include "engine/asset_paths.h"
+#include "engine/kv_store.h"
+#include "engine/log.h"
+#include "framework/base.h"
+#include "framework/scene_mgr.h"
+
+namespace {
+
+class Session : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SingletonRegistry::ResetAll();
+        engine::SetAssetsRoot(GORVATH_ASSETS_DIR);
+        dir = std::filesystem::temp_directory_path() /
+              ("gorvath_session_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        options.save = dir / "save.db";
+        options.skip_tutorial = true;
+    }
+    void TearDown() override {
+        SingletonRegistry::ResetAll();
+        GameManager::links = DefaultGameLinks();
+        engine::SetPrefs(engine::MakeMemoryStore());
+        std::filesystem::remove_all(dir);
+    }
+
+    // Frames of a 30 fps window until the game scene answers taps; the frames it took.
+    int RunUntilInteractive(GameSession& s) {
+        for (int frame = 1; frame <= 300; ++frame) {
+            s.Frame(1.0 / 30);
+            if (s.interactive()) return frame;
+        }
+        return -1;
+    }
+    std::string& Energy() { return GameDataManager::GetInstance()._playerdata.energy; }
+
+    std::filesystem::path dir;
+    GameSessionOptions options;
+};
+
+TEST_F(Session, StartsThroughGateAndStartSceneIntoTheGame) {
+    GameSession s(options);
+    EXPECT_FALSE(s.TapCrystal()) << "nothing to tap before the game scene";
+    const int frames = RunUntilInteractive(s);
+    ASSERT_GT(frames, 30) << "the start scene holds its bar for a second";
+    ASSERT_LT(frames, 120);
+    EXPECT_EQ(SceneMgr::ActiveSceneName(), "Game");
+    ASSERT_NE(GameManager::intance, nullptr);
+    EXPECT_TRUE(GameManager::intance->ticking()) << "a skipped tutorial lets the tick run";
+    EXPECT_TRUE(s.secondsToInteractive().has_value());
+}
+
+TEST_F(Session, TapsMadeJustBeforeQuittingAreThereOnTheNextStart) {
+    std::string saved;
+    {
+        GameSession s(options);
+        ASSERT_GT(RunUntilInteractive(s), 0);
+        for (int i = 0; i < 40; ++i) s.Frame(1.0 / 30);  // a tick or so
+        Energy() = "700";
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(s.TapCrystal());
+            s.Frame(1.0 / 30);
+        }
+        saved = Energy();
+        ASSERT_TRUE(LongLong::Comepara(saved, "701")) << saved;
+        s.Quit();
+    }
+    SingletonRegistry::ResetAll();
+    GameSession again(options);
+    ASSERT_GT(RunUntilInteractive(again), 0);
+    // The new start's first tick pays one second of production on top.
+    EXPECT_EQ(Energy(), LongLong::Plus(saved, GameManager::intance->Produce()));
+    EXPECT_TRUE(std::filesystem::exists(dir / "save.db"));
+}
+
+TEST_F(Session, AFreshSaveWithoutTheSkipWaitsForTheTutorial) {
+    options.skip_tutorial = false;
+    GameSession s(options);
+    ASSERT_GT(RunUntilInteractive(s), 0);
+    ASSERT_NE(GameManager::intance, nullptr);
+    EXPECT_FALSE(GameManager::intance->ticking());
+}
+
+}  // namespace
