@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/demo_frame.h"
+#include "core/game_manager.h"
 #include "engine/asset_paths.h"
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -172,10 +173,17 @@ class Shown {
                 if (p->phase == Phase::Up) in.Release(p->x, p->y, p->touch);
             } else if (const auto* w = std::get_if<engine::sdl::PinchInput>(&event)) {
                 in.Wheel(w->delta);
+            } else if (const auto* f = std::get_if<engine::sdl::FocusInput>(&event)) {
+                if (GameManager::intance) GameManager::intance->OnApplicationFocus(f->focused);
             }
         }
         world_->Frame(dt);
         world_->CollectDrawList(out);
+    }
+
+    // Before the window closes: the game clock saves what happened since its last tick.
+    void Quit() {
+        if (world_ && GameManager::intance) GameManager::intance->OnQuit();
     }
 
   private:
@@ -205,6 +213,7 @@ int main(int argc, char** argv) {
             shown.Frame(engine::World::kStepSeconds, {}, list);
             renderer.Render(list);
         }
+        shown.Quit();
         engine::Debug::Log("headless run: " + std::to_string(frames) + " frames");
         return 0;
     }
@@ -227,6 +236,7 @@ int main(int argc, char** argv) {
     const int rc =
         window->Run([&shown](double dt, const std::vector<engine::sdl::InputEvent>& input,
                              engine::DrawList& out) { shown.Frame(dt, input, out); });
+    shown.Quit();
     audio.reset();
     window.reset();
     return rc;
