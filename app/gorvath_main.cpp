@@ -20,6 +20,9 @@
 #include "engine/sprite_size.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "framework/audio_manager.h"
+#include "platform/platform_host.h"
+#include "screens/game_session.h"
 
 namespace {
 
@@ -32,11 +35,15 @@ struct Options {
     std::filesystem::path save;
     std::filesystem::path assets = GORVATH_ASSETS_DIR;
     int window_w = 540, window_h = 960;
+    bool skip_tutorial = false;
+    int taps = 0;  // crystal taps a counted run makes once the game is up
 };
 
 constexpr const char* kUsage =
     "usage: gorvath [--scene PATH] [--screenshot OUT.png] [--frames N] [--headless]\n"
-    "               [--save PATH] [--assets DIR] [--window WxH]\n";
+    "               [--save PATH] [--assets DIR] [--window WxH] [--demo]\n"
+    "               [--skip-tutorial] [--taps N]\n"
+    "Without --scene or --demo the game starts: gate, start scene, game.\n";
 
 std::optional<int> PositiveInt(std::string_view s) {
     int v = 0;
@@ -62,8 +69,10 @@ std::optional<Options> Parse(int argc, char** argv) {
             o.headless = true;
         } else if (arg == "--demo") {
             o.demo = true;
+        } else if (arg == "--skip-tutorial") {
+            o.skip_tutorial = true;
         } else if (arg == "--scene" || arg == "--screenshot" || arg == "--frames" ||
-                   arg == "--save" || arg == "--assets" || arg == "--window") {
+                   arg == "--save" || arg == "--assets" || arg == "--window" || arg == "--taps") {
             auto v = value();
             if (!v || v->empty()) return fail(std::string(arg) + " needs a value");
             if (arg == "--scene") {
@@ -74,6 +83,10 @@ std::optional<Options> Parse(int argc, char** argv) {
                 o.save = std::string(*v);
             } else if (arg == "--assets") {
                 o.assets = std::string(*v);
+            } else if (arg == "--taps") {
+                auto n = PositiveInt(*v);
+                if (!n) return fail("--taps wants a positive whole number");
+                o.taps = *n;
             } else if (arg == "--frames") {
                 auto n = PositiveInt(*v);
                 if (!n) return fail("--frames wants a positive whole number");
@@ -137,14 +150,24 @@ void InstallSpriteSizes() {
     });
 }
 
-// What each frame shows: a scene of the game running in its world, or the fixed demo frame.
+// What each frame shows: the game, one scene file running in its world, or the fixed demo
+// frame.
 class Shown {
   public:
     // False (logged) when the scene file does not exist.
-    bool Open(const Options& o) {
-        std::string scene = o.scene;
-        if (scene.empty() && !o.demo && engine::ResolveAsset("Scenes/Demo", {".json"}))
-            scene = "Scenes/Demo";
+    bool Open(const Options& o, bool window) {
+        if (o.scene.empty() && !o.demo) {
+            GameSessionOptions game;
+            game.save = o.save;
+            game.skip_tutorial = o.skip_tutorial;
+            game.window = window;
+            session_ = std::make_unique<GameSession>(game);
+            taps_left_ = o.taps;
+            // Counted runs step a fixed thirtieth of a second, so N frames always show the same.
+            fixed_step_ = o.frames > 0;
+            return true;
+        }
+        const std::string& scene = o.scene;
         if (scene.empty()) return true;
         if (!engine::ResolveAsset(scene, {".json"})) {
             engine::Debug::LogError("no scene file for \"" + scene + "\" under " +
@@ -159,12 +182,49 @@ class Shown {
 
     void Frame(double dt, const std::vector<engine::sdl::InputEvent>& input,
                engine::DrawList& out) {
+        if (session_) {
+            GameFrame(dt, input, out);
+            return;
+        }
         if (!world_) {
             static const engine::DrawList demo = gorvath_app::DemoFrame();
             out = demo;
             return;
         }
-        engine::InputState& in = world_->input();
+        for (const auto& event : input) {
+            if (const auto* f = std::get_if<engine::sdl::FocusInput>(&event)) {
+                if (GameManager::intance) GameManager::intance->OnApplicationFocus(f->focused);
+            }
+        }
+        Feed(world_->input(), input);
+        world_->Frame(dt);
+        world_->CollectDrawList(out);
+    }
+
+    // The window is closing or the counted run is over.
+    void Quit() {
+        if (session_) session_->Quit();
+        if (world_ && GameManager::intance) GameManager::intance->OnQuit();
+    }
+
+  private:
+    void GameFrame(double dt, const std::vector<engine::sdl::InputEvent>& input,
+                   engine::DrawList& out) {
+        for (const auto& event : input) {
+            if (const auto* f = std::get_if<engine::sdl::FocusInput>(&event))
+                session_->Focus(f->focused);
+        }
+        Feed(session_->world().input(), input);
+        // Scripted taps, one every few frames, for screenshots and counted runs.
+        if (taps_left_ > 0 && ++frames_since_tap_ >= 6 && session_->TapCrystal()) {
+            --taps_left_;
+            frames_since_tap_ = 0;
+        }
+        session_->Frame(fixed_step_ ? engine::World::kStepSeconds : dt);
+        session_->world().CollectDrawList(out);
+    }
+
+    static void Feed(engine::InputState& in, const std::vector<engine::sdl::InputEvent>& input) {
         for (const auto& event : input) {
             if (const auto* p = std::get_if<engine::sdl::PointerInput>(&event)) {
                 using Phase = engine::sdl::PointerInput::Phase;
@@ -173,21 +233,15 @@ class Shown {
                 if (p->phase == Phase::Up) in.Release(p->x, p->y, p->touch);
             } else if (const auto* w = std::get_if<engine::sdl::PinchInput>(&event)) {
                 in.Wheel(w->delta);
-            } else if (const auto* f = std::get_if<engine::sdl::FocusInput>(&event)) {
-                if (GameManager::intance) GameManager::intance->OnApplicationFocus(f->focused);
             }
         }
-        world_->Frame(dt);
-        world_->CollectDrawList(out);
     }
 
-    // Before the window closes: the game clock saves what happened since its last tick.
-    void Quit() {
-        if (world_ && GameManager::intance) GameManager::intance->OnQuit();
-    }
-
-  private:
     std::unique_ptr<engine::World> world_;
+    std::unique_ptr<GameSession> session_;
+    int taps_left_ = 0;
+    int frames_since_tap_ = 0;
+    bool fixed_step_ = false;
 };
 
 }  // namespace
@@ -201,10 +255,11 @@ int main(int argc, char** argv) {
     engine::SetAssetsRoot(o.assets);
     InstallSpriteSizes();
     Shown shown;
-    if (!shown.Open(o)) return 1;
 
     if (o.headless) {
         auto audio = OpenAudio(true);
+        SetAudioBackend(audio.get());
+        if (!shown.Open(o, false)) return 1;
         engine::NullRenderBackend renderer;
         engine::DrawList list;
         const int frames = o.frames > 0 ? o.frames : 3;
@@ -215,6 +270,8 @@ int main(int argc, char** argv) {
         }
         shown.Quit();
         engine::Debug::Log("headless run: " + std::to_string(frames) + " frames");
+        shown = Shown();
+        SetAudioBackend(nullptr);
         return 0;
     }
 
@@ -232,11 +289,22 @@ int main(int argc, char** argv) {
     auto window = engine::sdl::DesktopWindow::Open(desktop);
     if (!window) return 1;
     auto audio = OpenAudio(false);
-    audio->PlayMusic("Music/BK/bgm", 1.f);
+    SetAudioBackend(audio.get());
+    if (!shown.Open(o, true)) return 1;
+    // Sharing and the store link on the desktop: the clipboard and the system's link handler.
+    PlatformHost::Get().copyToClipboard = [](std::string_view text) {
+        SDL_SetClipboardText(std::string(text).c_str());
+    };
+    PlatformHost::Get().openUrl = [](std::string_view url) {
+        if (SDL_OpenURL(std::string(url).c_str()) != 0)
+            engine::Debug::LogWarning("cannot open " + std::string(url) + ": " + SDL_GetError());
+    };
     const int rc =
         window->Run([&shown](double dt, const std::vector<engine::sdl::InputEvent>& input,
                              engine::DrawList& out) { shown.Frame(dt, input, out); });
     shown.Quit();
+    shown = Shown();
+    SetAudioBackend(nullptr);
     audio.reset();
     window.reset();
     return rc;

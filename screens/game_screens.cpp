@@ -12,6 +12,8 @@ namespace {
 
 engine::GameObject* Layer(std::string_view name) {
     UIManager& ui = UIManager::GetInstance();
+    // Made before the game scene was there (the start scenes have no layers): look again.
+    if (!ui.Canvas) ui.FindLayers();
     if (name == "bot") return ui.bot.get();
     if (name == "mid") return ui.mid.get();
     if (name == "top") return ui.top.get();
