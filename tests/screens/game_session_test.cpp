@@ -86,6 +86,21 @@ TEST_F(Session, TapsMadeJustBeforeQuittingAreThereOnTheNextStart) {
     EXPECT_TRUE(std::filesystem::exists(dir / "save.db"));
 }
 
+TEST_F(Session, ATapInTheStartedGameShowsItsFloatingNumberOnTheTopLayer) {
+    GameSession s(options);
+    ASSERT_GT(RunUntilInteractive(s), 0);
+    ASSERT_TRUE(s.TapCrystal());
+    s.Frame(1.0 / 30);
+    engine::GameObject* layer = s.world().Find("Canvas/Top");
+    ASSERT_NE(layer, nullptr);
+    int shown = 0;
+    for (size_t i = 0; i < layer->childCount(); ++i) {
+        engine::GameObject* o = layer->GetChild(i);
+        if (o->name() == "Prefabs/Click (2)" && o->activeInHierarchy()) ++shown;
+    }
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(Session, AFreshSaveWithoutTheSkipWaitsForTheTutorial) {
     options.skip_tutorial = false;
     GameSession s(options);
