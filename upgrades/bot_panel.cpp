@@ -1,0 +1,158 @@
+#include "upgrades/bot_panel.h"
+
+#include <string>
+
+#include "core/game_data_manager.h"
+#include "core/tools.h"
+#include "engine/log.h"
+#include "engine/scene_file.h"
+#include "framework/audio_manager.h"
+#include "framework/global_data.h"
+
+namespace {
+
+engine::GameObject* FindDescendant(engine::GameObject& root, std::string_view name) {
+    for (size_t i = 0; i < root.childCount(); ++i) {
+        engine::GameObject* c = root.GetChild(i);
+        if (c->name() == name) return c;
+        if (auto* found = FindDescendant(*c, name)) return found;
+    }
+    return nullptr;
+}
+
+void Show(engine::GameObject* o, bool on) {
+    if (o && o->activeSelf() != on) o->SetActive(on);
+}
+
+}  // namespace
+
+void BotPanel::on_awake() {
+    if (!instance) instance = this;
+    if (right1) _right = right1->GetComponent<Right>();
+    if (!_right) engine::Debug::LogError("BotPanel: right1 没有 Right");
+    _record.assign(kPartCount, false);
+    for (int k = 0; k < kTabs; ++k) {
+        const std::string n = std::to_string(k + 1);
+        if (engine::GameObject* tab = FindDescendant(gameObject(), "Tab" + n))
+            button[k] = tab->GetComponent<engine::Image>();
+        if (engine::GameObject* label = FindDescendant(gameObject(), "Text" + n))
+            text[k] = label->GetComponent<engine::Text>();
+        if (!button[k] || !text[k]) engine::Debug::LogError("BotPanel: 找不到 Tab" + n);
+    }
+    if (!scrollbar)
+        if (engine::GameObject* bar = FindDescendant(gameObject(), "Scrollbar"))
+            scrollbar = bar->GetComponent<engine::Scrollbar>();
+    change_lan_ = EventCenter::GetInstance().Subscribe(
+        "ChangeLan", [this](const std::any& info) { ChangeLan(info); });
+}
+
+void BotPanel::on_start() {
+    engine::Handle<BotPanel> self(this);
+    for (int k = 0; k < kTabs; ++k) {
+        auto* b = button[k] ? button[k]->gameObject().GetComponent<engine::Button>() : nullptr;
+        if (!b) continue;
+        b->onClick.AddListener([self, k] {
+            if (!self) return;
+            if (k == 4)
+                self->Show_Right5();
+            else
+                self->ShowPartTab(k + 1);
+        });
+    }
+    // Until the Mecha screen switches the menu, it shows the parts of the Mecha on show.
+    if (panel1.empty())
+        if (const auto* dic = GameDataMgr::GetInstance().RobotDic(
+                GameDataManager::GetInstance()._playerdata.robottype))
+            Init(*dic);
+}
+
+void BotPanel::on_destroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void BotPanel::Init(const std::map<int, std::vector<const ButtonCons*>>& dic) {
+    auto group = [&dic](int key) {
+        auto it = dic.find(key);
+        return it == dic.end() ? std::vector<const ButtonCons*>{} : it->second;
+    };
+    panel1 = group(0);
+    panel2 = group(1);
+    panel3 = group(2);
+    panel4 = group(3);
+    Show_Right1();
+}
+
+void BotPanel::SetTab(int k) {
+    for (int i = 0; i < kTabs; ++i) {
+        IsOn[i] = i + 1 == k;
+        if (button[i]) button[i]->sprite = IsOn[i] ? kOnSprite : kOffSprite;
+    }
+}
+
+void BotPanel::ShowPartTab(int k) {
+    AudioManager::GetInstance().PlaySound("button_ui");
+    if (scrollbar) scrollbar->set_value(1);
+    Show(right1.get(), true);
+    const std::vector<const ButtonCons*>* lists[] = {&panel1, &panel2, &panel3, &panel4};
+    GlobalData::current_panel = 100 * k;
+    if (_right) {
+        _right->Init(*lists[k - 1]);
+        _right->_System = static_cast<_system>(k - 1);
+        _right->ReFresh(_right->button_list);
+    }
+    SetTab(k);
+    ClosePanel5();
+}
+
+engine::GameObject* BotPanel::SkillPage(int mecha) const {
+    const engine::Handle<engine::GameObject>* pages[] = {&right5, &right5_1, &right5_2, &right5_3,
+                                                         &right5_4};
+    return mecha >= 1 && mecha <= 5 ? pages[mecha - 1]->get() : nullptr;
+}
+
+void BotPanel::Show_Right5() {
+    AudioManager::GetInstance().PlaySound("button_ui");
+    if (scrollbar) scrollbar->set_value(1);
+    if (GameDataManager::GetInstance()._playerdata.Guide && Step903) Step903();
+    SetTab(5);
+    engine::GameObject* page = SkillPage(GameDataManager::GetInstance()._playerdata.robottype);
+    if (!page) return;
+    ClosePanel5();
+    Show(page, true);
+    Show(right1.get(), false);
+}
+
+void BotPanel::ClosePanel5() {
+    for (int mecha = 1; mecha <= 5; ++mecha) Show(SkillPage(mecha), false);
+}
+
+void BotPanel::ChangeLan(const std::any& language) {
+    const int* lan = std::any_cast<int>(&language);
+    if (!lan || (*lan != 0 && *lan != 1)) return;
+    for (int k = 0; k < kTabs; ++k) {
+        engine::Text* t = text[k].get();
+        if (!t) continue;
+        if (*lan == 1) {
+            t->text = kEnglish[k];
+            t->font = std::string(Tools::English);
+            t->fontSize = 40;
+        } else {
+            t->text = kChinese[k];
+            t->font = std::string(Tools::Chines30.name);
+            t->fontSize = Tools::Chines30.size;
+        }
+    }
+}
+
+void RegisterBotPanelComponent() {
+    engine::ComponentRegistry::Instance().Register<BotPanel>(
+        "BotPanel", [](BotPanel& b, engine::ComponentFields& f) {
+            f.ReadRef("right1", b.right1);
+            f.ReadRef("right5", b.right5);
+            f.ReadRef("right5_1", b.right5_1);
+            f.ReadRef("right5_2", b.right5_2);
+            f.ReadRef("right5_3", b.right5_3);
+            f.ReadRef("right5_4", b.right5_4);
+            f.ReadRef("scrollbar", b.scrollbar);
+        });
+}
