@@ -8,17 +8,9 @@
 #include "engine/scene_file.h"
 #include "framework/audio_manager.h"
 #include "framework/global_data.h"
+#include "upgrades/find_named.h"
 
 namespace {
-
-engine::GameObject* FindDescendant(engine::GameObject& root, std::string_view name) {
-    for (size_t i = 0; i < root.childCount(); ++i) {
-        engine::GameObject* c = root.GetChild(i);
-        if (c->name() == name) return c;
-        if (auto* found = FindDescendant(*c, name)) return found;
-    }
-    return nullptr;
-}
 
 void Show(engine::GameObject* o, bool on) {
     if (o && o->activeSelf() != on) o->SetActive(on);
@@ -33,14 +25,14 @@ void BotPanel::on_awake() {
     _record.assign(kPartCount, false);
     for (int k = 0; k < kTabs; ++k) {
         const std::string n = std::to_string(k + 1);
-        if (engine::GameObject* tab = FindDescendant(gameObject(), "Tab" + n))
+        if (engine::GameObject* tab = FindNamedBelow(gameObject(), "Tab" + n))
             button[k] = tab->GetComponent<engine::Image>();
-        if (engine::GameObject* label = FindDescendant(gameObject(), "Text" + n))
+        if (engine::GameObject* label = FindNamedBelow(gameObject(), "Text" + n))
             text[k] = label->GetComponent<engine::Text>();
         if (!button[k] || !text[k]) engine::Debug::LogError("BotPanel: 找不到 Tab" + n);
     }
     if (!scrollbar)
-        if (engine::GameObject* bar = FindDescendant(gameObject(), "Scrollbar"))
+        if (engine::GameObject* bar = FindNamedBelow(gameObject(), "Scrollbar"))
             scrollbar = bar->GetComponent<engine::Scrollbar>();
     change_lan_ = EventCenter::GetInstance().Subscribe(
         "ChangeLan", [this](const std::any& info) { ChangeLan(info); });

@@ -19,6 +19,7 @@
 #include "framework/pool_manager.h"
 #include "platform/sdk_manager.h"
 #include "platform/you_meng.h"
+#include "upgrades/find_named.h"
 
 namespace {
 
@@ -57,15 +58,6 @@ void MonitorAndTotal() {
     }
 }
 
-engine::GameObject* FindDescendant(engine::GameObject& root, std::string_view name) {
-    for (size_t i = 0; i < root.childCount(); ++i) {
-        engine::GameObject* c = root.GetChild(i);
-        if (c->name() == name) return c;
-        if (auto* found = FindDescendant(*c, name)) return found;
-    }
-    return nullptr;
-}
-
 std::string PartName(int id, int language) {
     const ButtonCons* row = GameDataMgr::GetInstance().GetButtonCon(id);
     if (!row) return {};
@@ -81,7 +73,7 @@ std::string ConditionLine(bool met, int id, int level, int language) {
 
 engine::GameObject* Right::FindNamed(std::string_view name, bool panel_wide) const {
     engine::GameObject* root = panel_wide && panelRoot ? panelRoot.get() : &gameObject();
-    return FindDescendant(*root, name);
+    return FindNamedBelow(*root, name);
 }
 
 template <typename T>

@@ -1,11 +1,13 @@
 // The upgrade screens are named by the game scene's file, so every program that links them
 // registers them before any scene loads, whether or not it calls this library itself.
 #include "upgrades/bot_panel.h"
+#include "upgrades/produce_on_click.h"
 #include "upgrades/right.h"
 
 void RegisterUpgradeComponents() {
     RegisterRightComponent();
     RegisterBotPanelComponent();
+    RegisterProduceOnClickComponent();
 }
 
 extern "C" {
