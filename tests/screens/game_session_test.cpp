@@ -6,7 +6,9 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <variant>
 
 #include "core/game_data_manager.h"
 #include "core/game_manager.h"
@@ -99,6 +101,15 @@ TEST_F(Session, ATapInTheStartedGameShowsItsFloatingNumberOnTheTopLayer) {
         if (o->name() == "Prefabs/Click (2)" && o->activeInHierarchy()) ++shown;
     }
     EXPECT_EQ(shown, 1);
+    // ...and it is drawn, not only present in the tree.
+    const engine::DrawList list = s.world().CollectDrawList();
+    int drawn = 0;
+    for (const auto& cmd : list.commands) {
+        if (const auto* t = std::get_if<engine::DrawText>(&cmd); t && t->text.rfind("+", 0) == 0) {
+            if (t->color.a > 0.5f) ++drawn;
+        }
+    }
+    EXPECT_GE(drawn, 2);  // the top bar's tap label and the floating number
 }
 
 TEST_F(Session, AFreshSaveWithoutTheSkipWaitsForTheTutorial) {
