@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -222,6 +223,12 @@ class Shown {
         }
         session_->Frame(fixed_step_ ? engine::World::kStepSeconds : dt);
         session_->world().CollectDrawList(out);
+        if (!reported_start_ && session_->secondsToInteractive()) {
+            reported_start_ = true;
+            engine::Debug::Log(
+                "first interactive frame after " +
+                std::to_string(std::lround(*session_->secondsToInteractive() * 1000)) + " ms");
+        }
     }
 
     static void Feed(engine::InputState& in, const std::vector<engine::sdl::InputEvent>& input) {
@@ -239,6 +246,7 @@ class Shown {
 
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<GameSession> session_;
+    bool reported_start_ = false;
     int taps_left_ = 0;
     int frames_since_tap_ = 0;
     bool fixed_step_ = false;
