@@ -3,7 +3,9 @@
 #include <string>
 
 #include "core/game_manager.h"
+#include "engine/tween.h"
 #include "engine/ui.h"
+#include "engine/world.h"
 #include "framework/pool_manager.h"
 #include "screens/top_panel.h"
 #include "screens/ui_manager.h"
@@ -29,6 +31,77 @@ engine::GameObject* FromPool(std::string_view prefab, engine::GameObject* parent
     o->SetAsLastSibling();
     o->rectTransform.localScale = {1, 1};
     return o;
+}
+
+// A child look made on first use: a picture over `parent` that ignores touches.
+engine::GameObject* Look(engine::GameObject& parent, const char* name, const char* sprite,
+                         engine::Vec2 size, engine::Vec2 at) {
+    if (engine::GameObject* o = parent.Find(name)) return o;
+    engine::GameObject* o = parent.scene().CreateObject(name, &parent, false);
+    o->rectTransform.sizeDelta = size;
+    o->rectTransform.anchoredPosition = at;
+    auto* image = o->AddComponent<engine::Image>();
+    image->sprite = sprite;
+    image->raycastTarget = false;
+    return o;
+}
+
+// Grows and shrinks an object's scale between 1 and `peak`, `loops` times (-1: for as long as
+// the object lives).
+void Pulse(engine::GameObject& o, float peak, float seconds, int loops) {
+    engine::World* world = engine::World::CurrentOrNull();
+    if (!world) return;
+    world->tweens().KillAll(o.owner());
+    o.rectTransform.localScale = {1, 1};
+    engine::GameObject* target = &o;
+    engine::Handle<engine::GameObject> handle(target);
+    world->tweens()
+        .To<engine::Vec2>(
+            o.owner(),
+            [handle] {
+                return handle ? handle->rectTransform.localScale : engine::Vec2{1, 1};
+            },
+            [handle](engine::Vec2 v) {
+                if (handle) handle->rectTransform.localScale = v;
+            },
+            engine::Vec2{peak, peak}, seconds)
+        .SetLoops(loops, engine::LoopType::Yoyo);
+}
+
+// The top bar's animated looks: the tap hint on the crystal after a while without taps, the
+// glow while an Allspark runs, and a short pulse of the counter the player lacks.
+void SetTopFlag(std::string_view flag, bool on) {
+    if (!TopPanel::intance) return;
+    engine::GameObject& top = TopPanel::intance->gameObject();
+    engine::GameObject* crystal = top.Find("Click");
+    if (!crystal) return;
+    if (flag == "Zhiyin") {
+        engine::GameObject* hint = crystal->Find("Zhiyin");
+        if (!hint && !on) return;
+        if (!hint)
+            hint = Look(*crystal, "Zhiyin", "Sprites/UI/pointer_hand", {150, 150}, {70, -80});
+        if (on == hint->activeSelf()) return;
+        hint->SetActive(on);
+        if (on) Pulse(*hint, 1.2f, 0.45f, -1);
+    } else if (flag == "FireEffect") {
+        engine::GameObject* glow = crystal->Find("FireEffect");
+        if (!glow && !on) return;
+        if (!glow) {
+            glow = Look(*crystal, "FireEffect", "Sprites/UI/crystal_glow", {420, 420}, {0, 0});
+            glow->SetAsFirstSibling();
+        }
+        if (on == glow->activeSelf()) return;
+        glow->SetActive(on);
+        if (on) Pulse(*glow, 1.12f, 0.6f, -1);
+    }
+}
+
+void FireTopTrigger(std::string_view trigger) {
+    if (!TopPanel::intance) return;
+    const char* name = trigger == "NoE" ? "Text_energy" : trigger == "NoD" ? "Text_diamond" : "";
+    if (!*name) return;
+    if (auto* text = TopPanel::intance->GetChildrensComponents<engine::Text>(name))
+        Pulse(text->gameObject(), 1.25f, 0.15f, 2);
 }
 
 }  // namespace
@@ -67,6 +140,8 @@ void InstallScreenLinks() {
     l.ShowTapNumber = [](std::string_view prefab, engine::Vec2 at, std::string_view text) {
         ShowPooled(prefab, at, text);
     };
+    l.SetTopFlag = SetTopFlag;
+    l.FireTopTrigger = FireTopTrigger;
     l.OpenShop = [] {
         if (TopPanel::intance) TopPanel::intance->OpenStorePanel();
     };

@@ -18,6 +18,7 @@
 #include "engine/log.h"
 #include "framework/base.h"
 #include "framework/scene_mgr.h"
+#include "screens/top_panel.h"
 
 namespace {
 
@@ -118,6 +119,24 @@ TEST_F(Session, AFreshSaveWithoutTheSkipWaitsForTheTutorial) {
     ASSERT_GT(RunUntilInteractive(s), 0);
     ASSERT_NE(GameManager::intance, nullptr);
     EXPECT_FALSE(GameManager::intance->ticking());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Session, TheTapHintShowsOnTheCrystalAfterIdlingAndGoesWithTheNextTap) {
+    GameSession s(options);
+    ASSERT_GT(RunUntilInteractive(s), 0);
+    ASSERT_TRUE(s.TapCrystal());
+    for (int i = 0; i < 17 * 30; ++i) s.Frame(1.0 / 30);  // past the 15-second idle timer
+    ASSERT_NE(TopPanel::intance, nullptr);
+    engine::GameObject* hint = TopPanel::intance->gameObject().Find("Click/Zhiyin");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->activeInHierarchy());
+    ASSERT_TRUE(s.TapCrystal());
+    s.Frame(1.0 / 30);
+    EXPECT_FALSE(hint->activeInHierarchy());
 }
 
 }  // namespace
