@@ -24,6 +24,7 @@
 #include "framework/audio_manager.h"
 #include "platform/platform_host.h"
 #include "screens/game_session.h"
+#include "screens/mecha_preview.h"
 
 namespace {
 
@@ -170,6 +171,10 @@ class Shown {
         }
         const std::string& scene = o.scene;
         if (scene.empty()) return true;
+        if (auto mecha = gorvath_screens::ParseMechaPreviewScene(scene)) {
+            world_ = std::make_unique<engine::World>();
+            return gorvath_screens::BuildMechaPreview(*mecha);
+        }
         if (!engine::ResolveAsset(scene, {".json"})) {
             engine::Debug::LogError("no scene file for \"" + scene + "\" under " +
                                     engine::AssetsRoot().string());

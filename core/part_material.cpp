@@ -7,20 +7,6 @@
 #include "engine/asset_paths.h"
 #include "engine/log.h"
 
-float PartMaterial::GetFloat(std::string_view name, float fallback) const {
-    auto it = floats_.find(std::string(name));
-    return it == floats_.end() ? fallback : it->second;
-}
-
-void PartMaterial::SetTexture(std::string_view name, std::string texture_path) {
-    textures_[std::string(name)] = std::move(texture_path);
-}
-
-std::string PartMaterial::GetTexture(std::string_view name) const {
-    auto it = textures_.find(std::string(name));
-    return it == textures_.end() ? std::string() : it->second;
-}
-
 std::shared_ptr<PartMaterial> LoadPartMaterial(std::string_view game_path) {
     auto material = std::make_shared<PartMaterial>(std::string(game_path));
     auto file = engine::ResolveAsset(game_path, {".json"});

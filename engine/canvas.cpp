@@ -73,6 +73,8 @@ struct DrawWalk {
             d.wrap = txt->wrap;
             d.line_spacing = txt->lineSpacing;
             out.commands.emplace_back(std::move(d));
+        } else if (auto* custom = dynamic_cast<const CustomGraphic*>(g)) {
+            custom->AppendDraw(rect, color, out);
         }
     }
 

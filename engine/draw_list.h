@@ -62,7 +62,20 @@ struct PushClip {
 };
 struct PopClip {};
 
-using DrawCommand = std::variant<DrawImage, DrawText, PushClip, PopClip>;
+struct TriangleVertex {
+    float x = 0, y = 0;  // canvas, y down
+    Color color;
+    float u = 0, v = 0;
+    friend bool operator==(const TriangleVertex&, const TriangleVertex&) = default;
+};
+
+// Triangles drawn in order with alpha blending, three vertices each (3D views, effects).
+struct DrawTriangles {
+    std::vector<TriangleVertex> vertices;
+    std::string texture;  // game path of a sprite sampled at (u, v); empty = vertex colours only
+};
+
+using DrawCommand = std::variant<DrawImage, DrawText, PushClip, PopClip, DrawTriangles>;
 
 struct DrawList {
     float canvas_w = 1080, canvas_h = 1920;

@@ -33,6 +33,13 @@ class Graphic : public Component {
     bool raycastTarget = true;
 };
 
+// A graphic that writes its own draw commands for its rect (3D views, effects).
+class CustomGraphic : public Graphic {
+  public:
+    // `rect` is the object's rect on the y-down canvas; `color` carries the canvas groups' alpha.
+    virtual void AppendDraw(const RectF& rect, const Color& color, DrawList& out) const = 0;
+};
+
 class Image : public Graphic {
   public:
     Image() {

@@ -76,6 +76,8 @@ void SdlRenderBackend::Draw(const DrawList& list) {
             DrawTextCommand(*text);
         } else if (const auto* clip = std::get_if<PushClip>(&cmd)) {
             PushClipRect(clip->rect);
+        } else if (const auto* tris = std::get_if<DrawTriangles>(&cmd)) {
+            DrawTrianglesCommand(*tris);
         } else {
             PopClipRect();
         }
@@ -129,6 +131,27 @@ void SdlRenderBackend::DrawImageCommand(const DrawImage& image) {
         SDL_SetTextureAlphaMod(texture, 255);
     }
     SDL_RenderGeometry(renderer_, texture, vertices_.data(), int(vertices_.size()), nullptr, 0);
+}
+
+void SdlRenderBackend::DrawTrianglesCommand(const DrawTriangles& tris) {
+    const size_t n = tris.vertices.size() / 3 * 3;
+    if (n == 0) return;
+    SDL_Texture* texture = nullptr;
+    if (!tris.texture.empty()) {
+        texture = sprites_.Get(tris.texture, 256, 256).texture;
+        if (texture) {
+            SDL_SetTextureColorMod(texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(texture, 255);
+        }
+    }
+    vertices_.clear();
+    vertices_.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const TriangleVertex& v = tris.vertices[i];
+        vertices_.push_back(SDL_Vertex{SDL_FPoint{v.x, v.y}, ToSdl(v.color), SDL_FPoint{v.u, v.v}});
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), int(n), nullptr, 0);
 }
 
 void SdlRenderBackend::DrawTextCommand(const DrawText& t) {

@@ -32,6 +32,7 @@ class SdlRenderBackend final : public RenderBackend {
     void Draw(const DrawList& list);
     void DrawImageCommand(const DrawImage& image);
     void DrawTextCommand(const DrawText& text);
+    void DrawTrianglesCommand(const DrawTriangles& tris);
     void PushClipRect(const RectF& rect);
     void PopClipRect();
 

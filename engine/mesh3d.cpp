@@ -1,0 +1,331 @@
+#include "engine/mesh3d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <numbers>
+#include <sstream>
+
+#include "engine/asset_paths.h"
+#include "engine/log.h"
+
+namespace engine {
+
+float Dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+Vec3 Cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+float Length(Vec3 a) {
+    return std::sqrt(Dot(a, a));
+}
+
+Vec3 Normalize(Vec3 a) {
+    const float l = Length(a);
+    return l > 0 ? a * (1 / l) : Vec3{};
+}
+
+Affine Affine::Translation(Vec3 t) {
+    Affine a;
+    a.t = t;
+    return a;
+}
+
+Affine Affine::Scale(Vec3 s) {
+    Affine a;
+    a.m = {s.x, 0, 0, 0, s.y, 0, 0, 0, s.z};
+    return a;
+}
+
+Affine Affine::Rotation(Vec3 axis, float degrees) {
+    const Vec3 n = Normalize(axis);
+    const float r = degrees * std::numbers::pi_v<float> / 180;
+    const float c = std::cos(r), s = std::sin(r), k = 1 - c;
+    Affine a;
+    a.m = {c + n.x * n.x * k,       n.x * n.y * k - n.z * s, n.x * n.z * k + n.y * s,
+           n.y * n.x * k + n.z * s, c + n.y * n.y * k,       n.y * n.z * k - n.x * s,
+           n.z * n.x * k - n.y * s, n.z * n.y * k + n.x * s, c + n.z * n.z * k};
+    return a;
+}
+
+Affine Affine::Euler(Vec3 d) {
+    return Rotation({0, 1, 0}, d.y) * Rotation({1, 0, 0}, d.x) * Rotation({0, 0, 1}, d.z);
+}
+
+Vec3 Affine::ApplyVector(Vec3 v) const {
+    return {m[0] * v.x + m[1] * v.y + m[2] * v.z, m[3] * v.x + m[4] * v.y + m[5] * v.z,
+            m[6] * v.x + m[7] * v.y + m[8] * v.z};
+}
+
+Vec3 Affine::Apply(Vec3 p) const {
+    return ApplyVector(p) + t;
+}
+
+Affine operator*(const Affine& a, const Affine& b) {
+    Affine r;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            float s = 0;
+            for (int k = 0; k < 3; ++k) s += a.m[size_t(i * 3 + k)] * b.m[size_t(k * 3 + j)];
+            r.m[size_t(i * 3 + j)] = s;
+        }
+    r.t = a.Apply(b.t);
+    return r;
+}
+
+void Mesh::AddTriangle(Vec3 a, Vec3 b, Vec3 c, uint8_t slot, uint8_t edges) {
+    const auto first = uint32_t(vertices.size());
+    vertices.insert(vertices.end(), {a, b, c});
+    triangles.push_back({{first, first + 1, first + 2}, slot, edges});
+}
+
+void Mesh::AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, uint8_t slot) {
+    // Edges a-b, b-c of the first and c-d, d-a of the second; a-c is the hidden diagonal.
+    AddTriangle(a, b, c, slot, 0b011);
+    AddTriangle(c, d, a, slot, 0b011);
+}
+
+void Mesh::Append(const Mesh& other, const Affine& where) {
+    const auto base = uint32_t(vertices.size());
+    for (Vec3 v : other.vertices) vertices.push_back(where.Apply(v));
+    for (Triangle t : other.triangles) {
+        for (auto& i : t.v) i += base;
+        triangles.push_back(t);
+    }
+}
+
+Mesh BoxMesh(Vec3 size, uint8_t slot, float top_scale) {
+    const Vec3 h = size * 0.5f;
+    const float tx = h.x * top_scale, tz = h.z * top_scale;
+    const Vec3 b0{-h.x, -h.y, h.z}, b1{h.x, -h.y, h.z}, b2{h.x, -h.y, -h.z}, b3{-h.x, -h.y, -h.z};
+    const Vec3 t0{-tx, h.y, tz}, t1{tx, h.y, tz}, t2{tx, h.y, -tz}, t3{-tx, h.y, -tz};
+    Mesh m;
+    m.AddQuad(b0, b1, t1, t0, slot);  // front (+z)
+    m.AddQuad(b1, b2, t2, t1, slot);  // right
+    m.AddQuad(b2, b3, t3, t2, slot);  // back
+    m.AddQuad(b3, b0, t0, t3, slot);  // left
+    m.AddQuad(t0, t1, t2, t3, slot);  // top
+    m.AddQuad(b3, b2, b1, b0, slot);  // bottom
+    return m;
+}
+
+Mesh WedgeMesh(Vec3 size, uint8_t slot) {
+    const Vec3 h = size * 0.5f;
+    const Vec3 b0{-h.x, -h.y, h.z}, b1{h.x, -h.y, h.z}, b2{h.x, -h.y, -h.z}, b3{-h.x, -h.y, -h.z};
+    const Vec3 t2{h.x, h.y, -h.z}, t3{-h.x, h.y, -h.z};
+    Mesh m;
+    m.AddQuad(b0, b1, t2, t3, slot);  // the slope
+    m.AddQuad(b2, b3, t3, t2, slot);  // back
+    m.AddQuad(b3, b2, b1, b0, slot);  // bottom
+    m.AddTriangle(b1, b2, t2, slot);  // right
+    m.AddTriangle(b3, b0, t3, slot);  // left
+    return m;
+}
+
+Mesh CylinderMesh(float radius, float height, int sides, uint8_t slot, float top_scale) {
+    Mesh m;
+    sides = std::max(sides, 3);
+    const float h = height / 2, rt = radius * top_scale;
+    auto at = [&](int i, float r, float y) {
+        const float a = 2 * std::numbers::pi_v<float> * float(i) / float(sides);
+        return Vec3{r * std::cos(a), y, -r * std::sin(a)};
+    };
+    const Vec3 top{0, h, 0}, bottom{0, -h, 0};
+    for (int i = 0; i < sides; ++i) {
+        const Vec3 b0 = at(i, radius, -h), b1 = at(i + 1, radius, -h);
+        const Vec3 t0 = at(i, rt, h), t1 = at(i + 1, rt, h);
+        m.AddQuad(b0, b1, t1, t0, slot);
+        m.AddTriangle(t0, t1, top, slot, 0b001);
+        m.AddTriangle(b1, b0, bottom, slot, 0b001);
+    }
+    return m;
+}
+
+Mesh SphereMesh(float radius, int rings, int sides, uint8_t slot) {
+    Mesh m;
+    rings = std::max(rings, 2);
+    sides = std::max(sides, 3);
+    auto at = [&](int ring, int side) {
+        const float pi = std::numbers::pi_v<float>;
+        const float polar = pi * float(ring) / float(rings);
+        const float a = 2 * pi * float(side) / float(sides);
+        return Vec3{radius * std::sin(polar) * std::cos(a), radius * std::cos(polar),
+                    -radius * std::sin(polar) * std::sin(a)};
+    };
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < sides; ++s) {
+            const Vec3 a = at(r + 1, s), b = at(r + 1, s + 1), c = at(r, s + 1), d = at(r, s);
+            if (r == 0) {
+                m.AddTriangle(a, b, c, slot, 0b011);
+            } else if (r == rings - 1) {
+                m.AddTriangle(c, d, a, slot, 0b011);
+            } else {
+                m.AddQuad(a, b, c, d, slot);
+            }
+        }
+    return m;
+}
+
+Affine ModelNode::Local() const {
+    return Affine::Translation(position) * rotation * Affine::Scale(scale);
+}
+
+ModelNode* ModelNode::Find(std::string_view path) {
+    if (path.empty()) return this;
+    const size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    for (auto& child : children) {
+        if (child->name != head) continue;
+        if (ModelNode* found = child->Find(rest)) return found;
+    }
+    return nullptr;
+}
+
+ModelNode* ModelNode::AddChild(std::string child_name) {
+    children.push_back(std::make_unique<ModelNode>());
+    children.back()->name = std::move(child_name);
+    return children.back().get();
+}
+
+size_t ModelNode::TriangleCount() const {
+    size_t n = mesh.triangles.size();
+    for (const auto& child : children) n += child->TriangleCount();
+    return n;
+}
+
+std::vector<ModelNode*> Model::SlotNodes() {
+    std::vector<ModelNode*> out;
+    std::vector<ModelNode*> stack{&root};
+    while (!stack.empty()) {
+        ModelNode* n = stack.back();
+        stack.pop_back();
+        if (n->material_slot >= 0) {
+            if (out.size() <= size_t(n->material_slot)) out.resize(size_t(n->material_slot) + 1);
+            out[size_t(n->material_slot)] = n;
+        }
+        for (auto& c : n->children) stack.push_back(c.get());
+    }
+    return out;
+}
+
+const std::vector<Color>& Model::PaletteFor(std::string_view texture) const {
+    for (const auto& [name, colors] : schemes)
+        if (name == texture) return colors;
+    return palette;
+}
+
+Bounds MeshBounds(const ModelNode& node, const Affine& where) {
+    Bounds b;
+    const Affine xf = where * node.Local();
+    for (Vec3 v : node.mesh.vertices) {
+        const Vec3 w = xf.Apply(v);
+        b.min = {std::min(b.min.x, w.x), std::min(b.min.y, w.y), std::min(b.min.z, w.z)};
+        b.max = {std::max(b.max.x, w.x), std::max(b.max.y, w.y), std::max(b.max.z, w.z)};
+    }
+    for (const auto& child : node.children) {
+        const Bounds c = MeshBounds(*child, xf);
+        if (c.empty()) continue;
+        b.min = {std::min(b.min.x, c.min.x), std::min(b.min.y, c.min.y),
+                 std::min(b.min.z, c.min.z)};
+        b.max = {std::max(b.max.x, c.max.x), std::max(b.max.y, c.max.y),
+                 std::max(b.max.z, c.max.z)};
+    }
+    return b;
+}
+
+namespace {
+
+using nlohmann::json;
+
+Vec3 ReadVec3(const json& j, const char* key, Vec3 fallback) {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if (it->is_number()) {
+        const float v = it->get<float>();
+        return {v, v, v};
+    }
+    return {it->at(0).get<float>(), it->at(1).get<float>(), it->at(2).get<float>()};
+}
+
+std::vector<Color> ReadColors(const json& j) {
+    std::vector<Color> out;
+    for (const auto& c : j)
+        out.push_back({c.at(0).get<float>(), c.at(1).get<float>(), c.at(2).get<float>(),
+                       c.size() > 3 ? c.at(3).get<float>() : 1.f});
+    return out;
+}
+
+Mesh ReadShape(const json& s) {
+    const auto slot = uint8_t(s.value("color", 0));
+    const float taper = s.value("taper", 1.f);
+    const int sides = s.value("sides", 8);
+    Mesh shape;
+    if (s.contains("box")) {
+        shape = BoxMesh(ReadVec3(s, "box", {1, 1, 1}), slot, taper);
+    } else if (s.contains("wedge")) {
+        shape = WedgeMesh(ReadVec3(s, "wedge", {1, 1, 1}), slot);
+    } else if (s.contains("cylinder")) {
+        const json& c = s.at("cylinder");
+        shape = CylinderMesh(c.at(0).get<float>(), c.at(1).get<float>(), sides, slot, taper);
+    } else if (s.contains("sphere")) {
+        shape = SphereMesh(s.at("sphere").get<float>(), s.value("rings", 4), sides, slot);
+    } else {
+        throw std::runtime_error("a shape is neither box, wedge, cylinder nor sphere");
+    }
+    Mesh placed;
+    placed.Append(shape, Affine::Translation(ReadVec3(s, "pos", {})) *
+                             Affine::Euler(ReadVec3(s, "rot", {})) *
+                             Affine::Scale(ReadVec3(s, "scale", {1, 1, 1})));
+    return placed;
+}
+
+void ReadNode(const json& j, ModelNode& node) {
+    node.name = j.value("name", std::string());
+    node.position = ReadVec3(j, "pos", {});
+    node.rotation = Affine::Euler(ReadVec3(j, "rot", {}));
+    node.scale = ReadVec3(j, "scale", {1, 1, 1});
+    node.material_slot = j.value("slot", -1);
+    if (auto shapes = j.find("shapes"); shapes != j.end())
+        for (const auto& s : *shapes) node.mesh.Append(ReadShape(s), Affine{});
+    if (auto children = j.find("children"); children != j.end())
+        for (const auto& c : *children) ReadNode(c, *node.AddChild({}));
+}
+
+}  // namespace
+
+std::optional<Model> ParseModel(std::string_view json_text, std::string_view what) {
+    try {
+        const json j = json::parse(json_text);
+        Model model;
+        model.name = j.value("name", std::string(what));
+        if (auto p = j.find("palette"); p != j.end()) model.palette = ReadColors(*p);
+        if (auto s = j.find("schemes"); s != j.end())
+            for (auto& [texture, colors] : s->items())
+                model.schemes.emplace_back(texture, ReadColors(colors));
+        ReadNode(j.at("root"), model.root);
+        return model;
+    } catch (const std::exception& e) {
+        Debug::LogError("model " + std::string(what) + " is unreadable: " + e.what());
+        return std::nullopt;
+    }
+}
+
+std::optional<Model> LoadModel(std::string_view game_path) {
+    auto file = ResolveAsset(game_path, {".json"});
+    if (!file) {
+        Debug::LogError("model not found: " + std::string(game_path));
+        return std::nullopt;
+    }
+    std::ifstream in(*file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return ParseModel(text.str(), game_path);
+}
+
+}  // namespace engine

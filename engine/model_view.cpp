@@ -1,0 +1,254 @@
+#include "engine/model_view.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+namespace {
+
+struct SortedTri {
+    std::array<TriangleVertex, 3> v;
+    float depth = 0;
+};
+
+Color Scaled(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+Color Add(Color a, Color b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b, a.a};
+}
+
+Color Mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
+}
+
+Color Clamped(Color c) {
+    return {std::clamp(c.r, 0.f, 1.f), std::clamp(c.g, 0.f, 1.f), std::clamp(c.b, 0.f, 1.f),
+            std::clamp(c.a, 0.f, 1.f)};
+}
+
+// Splits a convex polygon by the plane y = cut into the part at or below and the part above.
+struct Split {
+    std::array<Vec3, 4> below{}, above{};
+    int nb = 0, na = 0;
+};
+
+Split SplitAtHeight(const std::array<Vec3, 3>& p, float cut) {
+    Split s;
+    for (int i = 0; i < 3; ++i) {
+        const Vec3 a = p[size_t(i)], b = p[size_t((i + 1) % 3)];
+        const bool a_below = a.y <= cut, b_below = b.y <= cut;
+        if (a_below) {
+            s.below[size_t(s.nb++)] = a;
+        } else {
+            s.above[size_t(s.na++)] = a;
+        }
+        if (a_below != b_below) {
+            const float t = (cut - a.y) / (b.y - a.y);
+            const Vec3 x = a + (b - a) * t;
+            s.below[size_t(s.nb++)] = x;
+            s.above[size_t(s.na++)] = x;
+        }
+    }
+    return s;
+}
+
+class Walk {
+  public:
+    Walk(const Model& model, const Projector& projector, const ShadeSettings& shade)
+        : model_(model), proj_(projector), shade_(shade) {}
+
+    void Node(const ModelNode& node, const Affine& parent, const Material* inherited) {
+        const Material* mat = node.material ? node.material.get() : inherited;
+        Affine xf = parent * node.Local();
+        if (node.material_slot >= 0 && mat) {
+            const float s = mat->GetFloat(shade_.scaleKey, 1);
+            xf = xf * Affine::Scale({s, s, s});
+        }
+        if (!node.mesh.triangles.empty()) DrawMesh(node.mesh, xf, mat);
+        for (const auto& child : node.children) Node(*child, xf, mat);
+    }
+
+    std::vector<SortedTri> tris;
+    ModelDrawStats stats;
+
+  private:
+    void Emit(const std::array<ProjectedPoint, 3>& p, Color c, float depth) {
+        SortedTri t;
+        for (size_t i = 0; i < 3; ++i) t.v[i] = TriangleVertex{p[i].x, p[i].y, c, 0, 0};
+        t.depth = depth;
+        tris.push_back(t);
+    }
+
+    // A polygon of up to four points as a fan of triangles; false when behind the camera.
+    bool EmitPolygon(const Vec3* pts, int n, Color c) {
+        if (n < 3) return true;
+        std::array<ProjectedPoint, 4> p{};
+        float depth = 0;
+        for (int i = 0; i < n; ++i) {
+            p[size_t(i)] = proj_.Project(pts[i]);
+            if (!p[size_t(i)].visible) return false;
+            depth += p[size_t(i)].depth;
+        }
+        depth /= float(n);
+        for (int i = 1; i + 1 < n; ++i) Emit({p[0], p[size_t(i)], p[size_t(i + 1)]}, c, depth);
+        return true;
+    }
+
+    // A line as a thin quad facing the screen, drawn just in front of its face.
+    void EmitLine(Vec3 a, Vec3 b, Color c, float width) {
+        const ProjectedPoint pa = proj_.Project(a), pb = proj_.Project(b);
+        if (!pa.visible || !pb.visible) return;
+        float dx = pb.x - pa.x, dy = pb.y - pa.y;
+        const float len = std::sqrt(dx * dx + dy * dy);
+        if (len < 1e-3f) return;
+        dx = dx / len * width / 2;
+        dy = dy / len * width / 2;
+        const float depth = (pa.depth + pb.depth) / 2 - 0.01f;
+        ProjectedPoint q0 = pa, q1 = pb, q2 = pb, q3 = pa;
+        q0.x += dy, q0.y -= dx;
+        q1.x += dy, q1.y -= dx;
+        q2.x -= dy, q2.y += dx;
+        q3.x -= dy, q3.y += dx;
+        Emit({q0, q1, q2}, c, depth);
+        Emit({q2, q3, q0}, c, depth);
+        ++stats.edges;
+    }
+
+    void DrawMesh(const Mesh& mesh, const Affine& xf, const Material* mat) {
+        const float build = mat ? std::clamp(mat->GetFloat(shade_.buildKey, 0), 0.f, 1.f) : 0.f;
+        const float metallic = mat ? mat->GetFloat(shade_.metallicKey, 0.3f) : 0.3f;
+        const float smooth = mat ? mat->GetFloat(shade_.smoothnessKey, 0.4f) : 0.4f;
+        const std::vector<Color>& palette =
+            model_.PaletteFor(mat ? mat->GetTexture(shade_.colorTextureKey) : std::string());
+
+        world_.clear();
+        float ymin = std::numeric_limits<float>::max(), ymax = -ymin;
+        for (Vec3 v : mesh.vertices) {
+            world_.push_back(xf.Apply(v));
+            ymin = std::min(ymin, world_.back().y);
+            ymax = std::max(ymax, world_.back().y);
+        }
+        // Everything at or below the cut is built.
+        const float inf = std::numeric_limits<float>::infinity();
+        const float cut = build <= 0 ? inf : build >= 1 ? -inf : ymin + (1 - build) * (ymax - ymin);
+
+        const Vec3 eye = proj_.eye();
+        for (const Mesh::Triangle& t : mesh.triangles) {
+            const std::array<Vec3, 3> p{world_[t.v[0]], world_[t.v[1]], world_[t.v[2]]};
+            const Vec3 n = Normalize(Cross(p[1] - p[0], p[2] - p[0]));
+            if (Length(n) == 0) continue;
+            const Vec3 centre = (p[0] + p[1] + p[2]) * (1.f / 3);
+            const Vec3 to_eye = Normalize(eye - centre);
+            const bool front = Dot(n, to_eye) > 0;
+            const Split split = SplitAtHeight(p, cut);
+
+            if (split.nb > 0 && front) {
+                Color base = palette.empty() ? Color{0.7f, 0.7f, 0.72f}
+                                             : palette[size_t(t.slot) % palette.size()];
+                const Color lit = ShadeFace(base, n, to_eye, metallic, smooth, shade_);
+                if (EmitPolygon(split.below.data(), split.nb, lit)) ++stats.solid;
+            } else if (split.nb > 0) {
+                ++stats.culled;
+            }
+            if (split.na == 0) continue;
+
+            ++stats.hologram;
+            const float facing = std::abs(Dot(n, to_eye));
+            if (front) {
+                Color fill = shade_.hologram;
+                fill.a = shade_.hologramFill + 0.18f * (1 - facing) * (1 - facing);
+                EmitPolygon(split.above.data(), split.na, fill);
+            }
+            Color edge = shade_.hologram;
+            edge.a = shade_.hologramEdge * (front ? 1.f : 0.3f);
+            for (int i = 0; i < 3; ++i) {
+                if (!(t.edges & (1 << i))) continue;
+                Vec3 a = p[size_t(i)], b = p[size_t((i + 1) % 3)];
+                if (a.y < cut && b.y < cut) continue;
+                if (a.y < cut) a = a + (b - a) * ((cut - a.y) / (b.y - a.y));
+                if (b.y < cut) b = b + (a - b) * ((cut - b.y) / (a.y - b.y));
+                EmitLine(a, b, edge, shade_.edgeWidth);
+            }
+            // The glowing seam where the part is being built.
+            if (front && split.nb > 0) {
+                Vec3 seam[2];
+                int k = 0;
+                for (int i = 0; i < 3 && k < 2; ++i) {
+                    const Vec3 a = p[size_t(i)], b = p[size_t((i + 1) % 3)];
+                    if ((a.y <= cut) != (b.y <= cut))
+                        seam[k++] = a + (b - a) * ((cut - a.y) / (b.y - a.y));
+                }
+                if (k == 2) {
+                    Color glow = Mix(shade_.hologram, Color{1, 1, 1, 1}, 0.5f);
+                    glow.a = 0.9f;
+                    EmitLine(seam[0], seam[1], glow, shade_.edgeWidth * 1.6f);
+                }
+            }
+        }
+    }
+
+    const Model& model_;
+    const Projector& proj_;
+    const ShadeSettings& shade_;
+    std::vector<Vec3> world_;
+};
+
+}  // namespace
+
+Color ShadeFace(Color base, Vec3 n, Vec3 to_eye, float metallic, float smoothness,
+                const ShadeSettings& shade) {
+    metallic = std::clamp(metallic, 0.f, 1.f);
+    smoothness = std::clamp(smoothness, 0.f, 1.f);
+    const float diffuse = std::max(0.f, Dot(n, shade.toLight));
+    const Vec3 half = Normalize(shade.toLight + to_eye);
+    const float spec = std::pow(std::max(0.f, Dot(n, half)), 4 + 90 * smoothness * smoothness) *
+                       (0.06f + 0.9f * smoothness);
+    const float rim = std::pow(1 - std::clamp(Dot(n, to_eye), 0.f, 1.f), 3) * shade.rimStrength;
+    // Metal keeps less diffuse light and tints its highlight with its own colour; it also
+    // picks up some sky from above.
+    const float sky = metallic * 0.22f * (0.5f + 0.5f * n.y);
+    Color c = Scaled(base, shade.ambient + sky + diffuse * (1 - 0.55f * metallic));
+    c = Add(c, Scaled(shade.light * Mix(Color{1, 1, 1, 1}, base, metallic), spec));
+    c = Add(c, Scaled(shade.rim, rim));
+    c.a = base.a;
+    return Clamped(c);
+}
+
+ModelDrawStats DrawModel(const Model& model, const Affine& root, const Projector& projector,
+                         const ShadeSettings& shade, DrawTriangles& out) {
+    Walk walk(model, projector, shade);
+    walk.Node(model.root, root, nullptr);
+    // Painter's order: far first; equal depths keep the model's order.
+    std::stable_sort(walk.tris.begin(), walk.tris.end(),
+                     [](const SortedTri& a, const SortedTri& b) { return a.depth > b.depth; });
+    out.vertices.reserve(out.vertices.size() + walk.tris.size() * 3);
+    for (const SortedTri& t : walk.tris)
+        out.vertices.insert(out.vertices.end(), t.v.begin(), t.v.end());
+    return walk.stats;
+}
+
+Affine ModelView::RootTransform() const {
+    return Affine::Translation(position) * rotation * Affine::Scale({scale, scale, scale});
+}
+
+void ModelView::AppendDraw(const RectF& rect, const Color& color, DrawList& out) const {
+    if (!model || rect.w <= 0 || rect.h <= 0) return;
+    const Camera3D* cam = camera.get();
+    const Projector projector(cam ? cam->pose : ownPose, rect);
+    DrawTriangles tris;
+    DrawModel(*model, RootTransform(), projector, shade, tris);
+    if (tris.vertices.empty()) return;
+    if (color != Color{}) {
+        for (TriangleVertex& v : tris.vertices) v.color = v.color * color;
+    }
+    out.commands.emplace_back(PushClip{rect});
+    out.commands.emplace_back(std::move(tris));
+    out.commands.emplace_back(PopClip{});
+}
+
+}  // namespace engine
