@@ -22,6 +22,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "framework/audio_manager.h"
+#include "framework/camera_effects.h"
 #include "platform/platform_host.h"
 #include "screens/game_session.h"
 #include "screens/mecha_preview.h"
@@ -300,6 +301,7 @@ int main(int argc, char** argv) {
     desktop.frames = o.frames > 0 ? o.frames : (o.screenshot.empty() ? 0 : 3);
     desktop.screenshot = o.screenshot;
     auto window = engine::sdl::DesktopWindow::Open(desktop);
+    MyDepthOfField::SetScreenEffectsSupported(true);
     if (!window) return 1;
     auto audio = OpenAudio(false);
     SetAudioBackend(audio.get());

@@ -19,6 +19,7 @@ struct CameraPose {
 class Camera3D : public Component {
   public:
     CameraPose pose;
+    bool depthTexture = false;  // an effect wants the scene's depth
     float& fieldOfView() { return pose.fieldOfView; }
     float fieldOfView() const { return pose.fieldOfView; }
 };

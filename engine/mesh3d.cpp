@@ -126,7 +126,7 @@ Mesh WedgeMesh(Vec3 size, uint8_t slot) {
     return m;
 }
 
-Mesh CylinderMesh(float radius, float height, int sides, uint8_t slot, float top_scale) {
+Mesh CylinderMesh(float radius, float height, int sides, uint8_t slot, float top_scale, bool caps) {
     Mesh m;
     sides = std::max(sides, 3);
     const float h = height / 2, rt = radius * top_scale;
@@ -139,6 +139,7 @@ Mesh CylinderMesh(float radius, float height, int sides, uint8_t slot, float top
         const Vec3 b0 = at(i, radius, -h), b1 = at(i + 1, radius, -h);
         const Vec3 t0 = at(i, rt, h), t1 = at(i + 1, rt, h);
         m.AddQuad(b0, b1, t1, t0, slot);
+        if (!caps) continue;
         m.AddTriangle(t0, t1, top, slot, 0b001);
         m.AddTriangle(b1, b0, bottom, slot, 0b001);
     }

@@ -66,7 +66,9 @@ struct Mesh {
 // Unit-sized shapes centred on the origin, y up.
 Mesh BoxMesh(Vec3 size, uint8_t slot = 0, float top_scale = 1);  // top_scale < 1 tapers upwards
 Mesh WedgeMesh(Vec3 size, uint8_t slot = 0);  // a ramp: full height at -z, nothing at +z
-Mesh CylinderMesh(float radius, float height, int sides, uint8_t slot = 0, float top_scale = 1);
+// `caps` = false leaves the ends open (a band).
+Mesh CylinderMesh(float radius, float height, int sides, uint8_t slot = 0, float top_scale = 1,
+                  bool caps = true);
 Mesh SphereMesh(float radius, int rings, int sides, uint8_t slot = 0);
 
 struct ModelNode {

@@ -10,6 +10,8 @@
 #include "engine/model_view.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "framework/camera_effects.h"
+#include "screens/rotation.h"
 
 namespace gorvath_screens {
 namespace {
@@ -24,7 +26,7 @@ std::shared_ptr<engine::Model> Platform(float radius) {
     engine::Mesh& m = model->root.mesh;
     m.Append(engine::CylinderMesh(radius, 0.25f, 24, 0, 0.96f),
              engine::Affine::Translation({0, -0.13f, 0}));
-    m.Append(engine::CylinderMesh(radius * 1.02f, 0.05f, 24, 1),
+    m.Append(engine::CylinderMesh(radius * 1.01f, 0.05f, 24, 1, 1, false),
              engine::Affine::Translation({0, -0.2f, 0}));
     m.Append(engine::CylinderMesh(radius * 0.7f, 0.03f, 24, 2),
              engine::Affine::Translation({0, 0.005f, 0}));
@@ -104,9 +106,15 @@ bool BuildMechaPreview(const MechaPreviewScene& scene) {
     engine::World& world = engine::World::Current();
     Backdrop(world);
     engine::GameObject* cam = world.CreateObject("Main Camera");
+    StretchOverParent(cam);
     auto* camera = cam->AddComponent<engine::Camera3D>();
+    cam->AddComponent<MyDepthOfField>()->shader = "Shaders/DepthOfField";
     camera->pose.fieldOfView = 35;
-    const float distance = std::max(height * 1.15f, width * 1.3f) / 2 / std::tan(0.3054f) + 1;
+    // Framed with some air around it on the portrait canvas, whichever way is tighter.
+    const float half_fov = 0.3054f, aspect = engine::kCanvasWidth / engine::kCanvasHeight;
+    const float distance = std::max(height * 1.12f / 2 / std::tan(half_fov),
+                                    width * 1.08f / 2 / (std::tan(half_fov) * aspect)) +
+                           width * 0.3f;
     camera->pose.target = {0, height * 0.46f, 0};
     camera->pose.position = {0, height * 0.6f, distance};
 
@@ -122,6 +130,7 @@ bool BuildMechaPreview(const MechaPreviewScene& scene) {
     view->model = std::move(model);
     view->camera = camera;
     view->rotation = engine::Affine::Rotation({0, 1, 0}, 28);
+    mecha->AddComponent<Rotation>()->MainCamera = camera;
     return true;
 }
 
