@@ -206,14 +206,15 @@ Color ShadeFace(Color base, Vec3 n, Vec3 to_eye, float metallic, float smoothnes
     smoothness = std::clamp(smoothness, 0.f, 1.f);
     const float diffuse = std::max(0.f, Dot(n, shade.toLight));
     const Vec3 half = Normalize(shade.toLight + to_eye);
-    const float spec = std::pow(std::max(0.f, Dot(n, half)), 4 + 90 * smoothness * smoothness) *
-                       (0.06f + 0.9f * smoothness);
+    const float highlight =
+        std::pow(std::max(0.f, Dot(n, half)), 4 + 90 * smoothness * smoothness) *
+        (0.06f + 0.9f * smoothness);
     const float rim = std::pow(1 - std::clamp(Dot(n, to_eye), 0.f, 1.f), 3) * shade.rimStrength;
     // Metal keeps less diffuse light and tints its highlight with its own colour; it also
     // picks up some sky from above.
     const float sky = metallic * 0.22f * (0.5f + 0.5f * n.y);
     Color c = Scaled(base, shade.ambient + sky + diffuse * (1 - 0.55f * metallic));
-    c = Add(c, Scaled(shade.light * Mix(Color{1, 1, 1, 1}, base, metallic), spec));
+    c = Add(c, Scaled(shade.light * Mix(Color{1, 1, 1, 1}, base, metallic), highlight));
     c = Add(c, Scaled(shade.rim, rim));
     c.a = base.a;
     return Clamped(c);
