@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "engine/assets.h"
 #include "engine/log.h"
@@ -24,6 +25,7 @@ struct FileLoad {
     std::string file;
     std::vector<GameObject*> roots;
     std::vector<PendingRef> refs;
+    std::vector<std::string> including;  // the files that include this one, outermost first
 
     [[noreturn]] void Fail(const std::string& pointer, std::string_view message) const {
         throw SceneFileError(file + ": " + (pointer.empty() ? "/" : pointer) + ": " +
@@ -404,8 +406,47 @@ void BuildComponent(FileLoad& load, GameObject& object, const json& j, const std
 }
 
 GameObject* BuildObject(FileLoad& load, const json& j, const std::string& at, GameObject* parent,
+                        bool top);
+void ResolveRefs(FileLoad& load);
+
+// { "include": "UI/RobotPanel", "active": false }: the object of another file built in place.
+// Its references are paths inside that file, from its own top object.
+GameObject* BuildIncluded(FileLoad& load, const json& j, const std::string& at,
+                          GameObject* parent) {
+    const json& path = j.at("include");
+    if (!path.is_string()) load.Fail(at + "/include", "expected the game path of an object file");
+    std::optional<bool> active;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() == "include") continue;
+        if (it.key() == "active" && it.value().is_boolean()) {
+            active = it.value().get<bool>();
+        } else {
+            load.Fail(at + PointerKey(it.key()), "an include takes only \"active\" beside it");
+        }
+    }
+    const std::string game_path = path.get<std::string>();
+    const std::string file = game_path + ".json";
+    std::vector<std::string> chain = load.including;
+    chain.push_back(load.file);
+    if (std::find(chain.begin(), chain.end(), file) != chain.end())
+        load.Fail(at + "/include", file + " includes itself in a loop");
+    FileLoad nested{load.scene, file, {}, {}, std::move(chain)};
+    try {
+        const json doc = ReadFileJson(game_path);
+        GameObject* o = BuildObject(nested, doc, "", parent, false);
+        nested.roots.push_back(o);
+        ResolveRefs(nested);
+        if (active) o->SetActive(*active);
+        return o;
+    } catch (const SceneFileError& e) {
+        load.Fail(at + "/include", e.what());
+    }
+}
+
+GameObject* BuildObject(FileLoad& load, const json& j, const std::string& at, GameObject* parent,
                         bool top) {
     if (!j.is_object()) load.Fail(at, "expected an object");
+    if (!top && Member(j, "include")) return BuildIncluded(load, j, at, parent);
     const json* name = Member(j, "name");
     if (!name || !name->is_string()) load.Fail(at + "/name", "expected the object's name");
     bool active = true;
@@ -497,7 +538,7 @@ std::vector<GameObject*> BuildScene(Scene& scene, std::string_view text, std::st
 }
 
 std::vector<GameObject*> BuildSceneJson(Scene& scene, const json& doc, std::string_view file) {
-    FileLoad load{scene, std::string(file), {}, {}};
+    FileLoad load{scene, std::string(file), {}, {}, {}};
     const json* objects = nullptr;
     RunLoad(load, [&] {
         if (!doc.is_object()) load.Fail("", "expected an object with \"objects\"");
@@ -518,7 +559,7 @@ std::vector<GameObject*> BuildSceneJson(Scene& scene, const json& doc, std::stri
 
 GameObject* BuildPrefabJson(Scene& scene, const json& prefab, std::string_view file,
                             GameObject* parent) {
-    FileLoad load{scene, std::string(file), {}, {}};
+    FileLoad load{scene, std::string(file), {}, {}, {}};
     RunLoad(load, [&] { BuildObject(load, prefab, "", parent, true); });
     GameObject* root = load.roots.front();
     if (TopActive(prefab)) root->SetActive(true);

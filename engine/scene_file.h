@@ -6,7 +6,10 @@
 //                           "sizeDelta": [w, h], "anchoredPosition": [x, y],
 //                           "localScale": [x, y], "rotation": degrees },
 //                 "components": [ { "type": "Image", "enabled": true, "fields": { ... } } ],
-//                 "children": [ object, ... ] }
+//                 "children": [ child, ... ] }
+//   child     = object, or { "include": "UI/RobotPanel" (, "active": false) }: the object file
+//               assets/UI/RobotPanel.json built in its place (its references are paths inside
+//               that file, from its own top object)
 //   scene     = { "objects": [ object, ... ] }      (assets/Scenes/<name>.json)
 //   prefab    = object                             (assets/Prefabs/<name>.json, assets/UI/...)
 //

@@ -10,7 +10,7 @@
 #include "engine/tasks.h"
 #include "engine/ui.h"
 #include "framework/event_center.h"
-#include "screens/basepanel.h"
+#include "framework/basepanel.h"
 
 class TopPanel : public Basepanel {
   public:

@@ -156,7 +156,22 @@ TEST_F(SceneFiles, MalformedFilesNameTheFileAndThePlace) {
          R"({ "objects": [ { "name": "A", "children": [
               { "name": "B", "dontDestroyOnLoad": true } ] } ] })",
          "/objects/0/children/0/dontDestroyOnLoad"},
+        {"included file missing",
+         R"({ "objects": [ { "name": "A", "children": [ { "include": "UI/Nowhere" } ] } ] })",
+         "/objects/0/children/0/include: UI/Nowhere.json"},
+        {"entry beside an include",
+         R"({ "objects": [ { "name": "A", "children": [ { "include": "UI/Part", "name": "B" } ] } ] })",
+         "/objects/0/children/0/name"},
+        {"error inside an included file",
+         R"({ "objects": [ { "name": "A", "children": [ { "include": "UI/Broken" } ] } ] })",
+         "UI/Broken.json: /children/0/rect"},
+        {"files including each other",
+         R"({ "objects": [ { "name": "A", "children": [ { "include": "UI/Loop" } ] } ] })",
+         "in a loop"},
     };
+    Write("UI/Part", R"({ "name": "Part" })");
+    Write("UI/Broken", R"({ "name": "P", "children": [ { "name": "Q", "rect": 3 } ] })");
+    Write("UI/Loop", R"({ "name": "L", "children": [ { "include": "UI/Loop" } ] })");
     for (const Case& c : cases) {
         ScopedLogCapture log;
         Scene scene;
@@ -246,6 +261,27 @@ TEST_F(SceneFiles, BackgroundLoadNeverCallsBackInsideTheCall) {
     }
     EXPECT_EQ(got, (std::vector<std::string>{"Reminder", "text", "null"}));
     EXPECT_TRUE(log->Contains(LogLevel::Error, "Prefabs/Missing.json"));
+}
+
+TEST_F(SceneFiles, IncludedFileIsBuiltInPlaceWithItsOwnReferences) {
+    Write("UI/Dialog", R"({ "name": "Dialog",
+      "components": [ { "type": "Gauge", "fields": { "Count": 7, "label": "Dialog/Body" } } ],
+      "children": [ { "name": "Body", "components": [ { "type": "Text",
+                                                         "fields": { "text": "inside" } } ] } ] })");
+    Write("Scenes/Main", R"({ "objects": [ { "name": "Canvas", "children": [
+        { "include": "UI/Dialog", "active": false },
+        { "name": "After", "components": [ { "type": "Gauge",
+                                             "fields": { "label": "Canvas/Dialog/Body" } } ] } ] } ] })");
+    World world;
+    world.LoadScene("Scenes/Main");
+    GameObject* dialog = world.Find("Canvas/Dialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->activeSelf());
+    EXPECT_EQ(dialog->GetSiblingIndex(), 0u);
+    // The scene's own objects may point into the included one.
+    EXPECT_EQ(world.Find("Canvas/After")->GetComponent<Gauge>()->seen_at_awake, "0:inside");
+    dialog->SetActive(true);
+    EXPECT_EQ(dialog->GetComponent<Gauge>()->seen_at_awake, "7:inside");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "engine/scene_file.h"
 #include "engine/ui.h"
 #include "framework/audio_manager.h"
-#include "screens/basepanel.h"
+#include "framework/basepanel.h"
 #include "tests/framework/game_world.h"
 
 using engine::GameObject;

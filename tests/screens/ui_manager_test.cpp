@@ -5,7 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/scene_file.h"
-#include "screens/basepanel.h"
+#include "framework/basepanel.h"
 #include "screens/ui_manager.h"
 #include "tests/framework/game_world.h"
 

@@ -1,4 +1,4 @@
-#include "screens/basepanel.h"
+#include "framework/basepanel.h"
 
 #include <utility>
 
