@@ -33,6 +33,10 @@ function(gorvath_test name)
     GORVATH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     GORVATH_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"
     GORVATH_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Every test includes GoogleTest and most read JSON: parse those headers once per test
+  # program, which saves several seconds per test file.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>
+    <string> <vector> <map> <memory> <functional>)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
