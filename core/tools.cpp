@@ -47,7 +47,10 @@ std::string Tools::NumberToStr(std::string_view num) {
     long groups = (static_cast<long>(num.size()) - 1) / 3;
     if (groups == 0) return std::string(num);
     if (groups > 6) {
-        engine::Debug::LogWarning("请扩大范围，超限了");
+        // The counters redraw every frame: say it once, not thirty times a second.
+        static bool warned = false;
+        if (!warned) engine::Debug::LogWarning("请扩大范围，超限了");
+        warned = true;
         return {};
     }
     size_t lead = num.size() - 3 * static_cast<size_t>(groups);

@@ -1,4 +1,5 @@
 #include "core/tools.h"
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,10 @@ TEST(ToolsNumberToStr, TextOutOfRangeOrNegativeGivesNothingAndLogs) {
     EXPECT_EQ(Tools::NumberToStr(std::string(22, '1')), "");
     EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "请扩大范围，超限了"));
     EXPECT_EQ(Tools::NumberToStr(std::string(100000, '9')), "");
+    // Counters redraw every frame: the warning is given once, not every time.
+    EXPECT_EQ(std::count_if(log->entries().begin(), log->entries().end(),
+                            [](const auto& e) { return e.level == engine::LogLevel::Warning; }),
+              1);
 
     EXPECT_EQ(Tools::NumberToStr(std::string("-1234")), "");
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "s=输入的值不应为负数"));
