@@ -3,9 +3,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +28,8 @@
 #include "platform/platform_host.h"
 #include "screens/game_session.h"
 #include "screens/mecha_preview.h"
+#include "sim/duration.h"
+#include "sim/simulator.h"
 
 namespace {
 
@@ -40,12 +44,20 @@ struct Options {
     int window_w = 540, window_h = 960;
     bool skip_tutorial = false;
     int taps = 0;  // crystal taps a counted run makes once the game is up
+    // A scripted player's run instead of a game: seconds of play, the bot, the seed and where
+    // the report goes as JSON.
+    double simulate = 0;
+    std::string bot = "greedy";
+    std::uint64_t seed = 1;
+    std::filesystem::path report;
 };
 
 constexpr const char* kUsage =
     "usage: gorvath [--scene PATH] [--screenshot OUT.png] [--frames N] [--headless]\n"
     "               [--save PATH] [--assets DIR] [--window WxH] [--demo]\n"
     "               [--skip-tutorial] [--taps N]\n"
+    "               [--simulate DURATION [--bot greedy|tapper|idle] [--seed N] [--report FILE]]\n"
+    "DURATION is a number and a unit: 90s, 45m, 24h, 2d.\n"
     "Without --scene or --demo the game starts: gate, start scene, game.\n";
 
 std::optional<int> PositiveInt(std::string_view s) {
@@ -75,10 +87,28 @@ std::optional<Options> Parse(int argc, char** argv) {
         } else if (arg == "--skip-tutorial") {
             o.skip_tutorial = true;
         } else if (arg == "--scene" || arg == "--screenshot" || arg == "--frames" ||
-                   arg == "--save" || arg == "--assets" || arg == "--window" || arg == "--taps") {
+                   arg == "--save" || arg == "--assets" || arg == "--window" || arg == "--taps" ||
+                   arg == "--simulate" || arg == "--bot" || arg == "--seed" || arg == "--report") {
             auto v = value();
             if (!v || v->empty()) return fail(std::string(arg) + " needs a value");
-            if (arg == "--scene") {
+            if (arg == "--simulate") {
+                auto seconds = ParseDuration(*v);
+                if (!seconds)
+                    return fail("--simulate wants a duration like 90s, 45m, 24h or 2d, not " +
+                                std::string(*v));
+                o.simulate = *seconds;
+            } else if (arg == "--bot") {
+                if (!MakeBot(*v)) return fail("no bot named " + std::string(*v));
+                o.bot = *v;
+            } else if (arg == "--seed") {
+                std::uint64_t seed = 0;
+                auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seed);
+                if (ec != std::errc() || end != v->data() + v->size())
+                    return fail("--seed wants a whole number");
+                o.seed = seed;
+            } else if (arg == "--report") {
+                o.report = std::string(*v);
+            } else if (arg == "--scene") {
                 o.scene = *v;
             } else if (arg == "--screenshot") {
                 o.screenshot = std::string(*v);
@@ -110,6 +140,7 @@ std::optional<Options> Parse(int argc, char** argv) {
         }
     }
     if (o.headless && !o.screenshot.empty()) return fail("--headless draws nothing to screenshot");
+    if (o.simulate > 0 && !o.headless) return fail("--simulate runs with --headless");
     return o;
 }
 
@@ -260,10 +291,49 @@ class Shown {
 
 }  // namespace
 
+// Only warnings and errors: a simulated day logs every purchase the bot makes.
+class WarningSink : public engine::LogSink {
+  public:
+    void Write(engine::LogLevel level, std::string_view message) override {
+        if (level != engine::LogLevel::Log) inner_.Write(level, message);
+    }
+
+  private:
+    engine::StderrSink inner_;
+};
+
+int Simulate(const Options& o) {
+    engine::Debug::AddSink(std::make_shared<WarningSink>());
+    engine::SetAssetsRoot(o.assets);
+    auto audio = OpenAudio(true);
+    SetAudioBackend(audio.get());
+    SimOptions options;
+    options.seconds = o.simulate;
+    options.bot = o.bot;
+    options.seed = o.seed;
+    SimReport report;
+    {
+        Simulator sim(options);
+        report = sim.Run();
+    }
+    SetAudioBackend(nullptr);
+    std::fputs(FormatSimReport(report).c_str(), stdout);
+    if (!o.report.empty()) {
+        std::ofstream out(o.report);
+        out << SimReportJson(report);
+        if (!out) {
+            std::fprintf(stderr, "gorvath: cannot write %s\n", o.report.string().c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     auto parsed = Parse(argc, argv);
     if (!parsed) return 2;
     Options o = *parsed;
+    if (o.simulate > 0) return Simulate(o);
     if (o.save.empty()) o.save = DefaultSave();
     StartLog(o.save);
     engine::SetAssetsRoot(o.assets);

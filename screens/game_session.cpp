@@ -35,8 +35,10 @@ std::unique_ptr<engine::KeyValueStore> OpenSave(const std::filesystem::path& pat
 }  // namespace
 
 GameSession::GameSession(const GameSessionOptions& options) : started_(MonotonicSeconds()) {
-    engine::Rng().Seed(
-        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    engine::Rng().Seed(options.seed
+                           ? *options.seed
+                           : static_cast<std::uint64_t>(
+                                 std::chrono::system_clock::now().time_since_epoch().count()));
     auto store = OpenSave(options.save);
     if (options.skip_tutorial && GameManager::SkipTutorialOnFreshSave(*store))
         engine::Debug::Log("fresh save: the tutorial is skipped");
@@ -85,6 +87,10 @@ void GameSession::Quit() {
     quit_ = true;
     if (GameManager::intance) GameManager::intance->OnQuit();
     if (engine::HasPrefs()) engine::Prefs().Flush();
+}
+
+ScriptedBridge& GameSession::bridge() {
+    return platform_->bridge();
 }
 
 bool GameSession::interactive() const {

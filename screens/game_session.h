@@ -2,6 +2,7 @@
 // One run of the game as a player starts it: the save, the platform, the scenes from the gate
 // through the start scene to the game, window focus and the save on quit. The desktop window
 // and the headless runner both drive it one frame at a time.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "engine/world.h"
 
 class DesktopPlatform;
+class ScriptedBridge;
 class WindowAdHost;
 
 struct GameSessionOptions {
@@ -18,6 +20,8 @@ struct GameSessionOptions {
     // Ads, the splash and toasts drawn in the window; otherwise the native side answers by
     // script (headless runs and tests).
     bool window = false;
+    // Seeds the game's randomness; empty seeds it from the system clock.
+    std::optional<std::uint64_t> seed;
 };
 
 class GameSession {
@@ -41,6 +45,8 @@ class GameSession {
     std::optional<double> secondsToInteractive() const { return to_interactive_; }
     // Taps the crystal as a finger would; false while the game scene is not up yet.
     bool TapCrystal();
+    // The native side answering the game's ads and tools calls.
+    ScriptedBridge& bridge();
 
   private:
     std::unique_ptr<engine::World> world_;

@@ -1,0 +1,153 @@
+#include "sim/report.h"
+
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "core/balance.h"
+#include "core/tables.h"
+#include "core/tools.h"
+
+namespace {
+
+std::string PartName(int id) {
+    const ButtonCons* row = GameDataMgr::GetInstance().GetButtonCon(id);
+    return row ? row->EnName + " (" + std::to_string(id) + ")" : "part " + std::to_string(id);
+}
+
+const char* KindName(SimMilestone::Kind kind) {
+    using Kind = SimMilestone::Kind;
+    switch (kind) {
+        case Kind::PartLevel:
+            return "part_level";
+        case Kind::ProduceLevel:
+            return "production_level";
+        case Kind::Skill:
+            return "skill";
+        case Kind::MechaOffered:
+            return "mecha_offered";
+        case Kind::MechaBought:
+            return "mecha_bought";
+        case Kind::RevolutionOffered:
+            return "revolution_offered";
+        case Kind::Revolution:
+            return "revolution";
+    }
+    return "";
+}
+
+constexpr const char* kSkillNames[] = {"offline multiplier", "offline time", "tap energy"};
+
+std::string Fixed(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+}  // namespace
+
+double SimReport::SimulatedPerRealSecond() const {
+    const double simulated = rows.empty() ? 0 : rows.back().time;
+    return real_seconds > 0 ? simulated / real_seconds : 0;
+}
+
+double SimReport::MicrosecondsPerFrame() const {
+    return frames > 0 ? real_seconds * 1e6 / double(frames) : 0;
+}
+
+std::string DescribeMilestone(const SimMilestone& m) {
+    using Kind = SimMilestone::Kind;
+    switch (m.kind) {
+        case Kind::PartLevel:
+            return PartName(m.id) + " level " + std::to_string(m.value);
+        case Kind::ProduceLevel:
+            return PartName(m.id) + " production level " + std::to_string(m.value);
+        case Kind::Skill:
+            return std::string(m.id >= 0 && m.id < 3 ? kSkillNames[m.id] : "skill") + " level " +
+                   std::to_string(m.value);
+        case Kind::MechaOffered:
+            return "Mecha " + std::to_string(m.value) + " offered";
+        case Kind::MechaBought:
+            return "Mecha " + std::to_string(m.value) + " bought";
+        case Kind::RevolutionOffered:
+            return "revolution offered";
+        case Kind::Revolution:
+            return "revolution " + std::to_string(m.value);
+    }
+    return "";
+}
+
+std::string FormatSimReport(const SimReport& r, bool speed) {
+    std::string out = "simulation: bot " + r.bot + ", seed " + std::to_string(r.seed) + ", " +
+                      FormatPlayTime(r.seconds) + " of play\n";
+    out += "\nenergy over time\n";
+    out += "  time          energy       per second  gems\n";
+    for (const SimRow& row : r.rows) {
+        char line[160];
+        std::snprintf(line, sizeof line, "  %-11s %12s %12s/s %5d\n",
+                      FormatPlayTime(row.time).c_str(), Tools::NumberToStr(row.energy).c_str(),
+                      Tools::NumberToStr(row.produce).c_str(), row.diamond);
+        out += line;
+    }
+    out += "\nmilestones\n";
+    if (r.milestones.empty()) out += "  none\n";
+    for (const SimMilestone& m : r.milestones) {
+        out += "  " + FormatPlayTime(m.time) + "  " + Tools::NumberToStr(m.produce) + "/s  " +
+               DescribeMilestone(m) + "\n";
+    }
+    out += "\ntotals\n";
+    out += "  taps " + std::to_string(r.taps) + ", buttons pressed " + std::to_string(r.presses) +
+           ", videos watched " + std::to_string(r.videos) + ", interstitials " +
+           std::to_string(r.interstitials) + ", revolutions " + std::to_string(r.revolutions) +
+           "\n";
+    if (!r.rows.empty()) {
+        out += "  gems " + std::to_string(r.rows.front().diamond) + " -> " +
+               std::to_string(r.rows.back().diamond) + "\n";
+    }
+    for (const std::string& m : r.missing) out += "  not in the scene, skipped: " + m + "\n";
+    if (speed) {
+        out += "\nspeed\n";
+        out += "  " + std::to_string(r.frames) + " frames of " + Fixed("%.3f", r.frame_seconds) +
+               " s in " + Fixed("%.2f", r.real_seconds) +
+               " s: " + Fixed("%.0f", r.SimulatedPerRealSecond()) +
+               " simulated seconds per real second, " + Fixed("%.1f", r.MicrosecondsPerFrame()) +
+               " us per frame\n";
+    }
+    return out;
+}
+
+std::string SimReportJson(const SimReport& r, bool speed) {
+    nlohmann::ordered_json j;
+    j["bot"] = r.bot;
+    j["seed"] = r.seed;
+    j["seconds"] = r.seconds;
+    auto& rows = j["rows"] = nlohmann::ordered_json::array();
+    for (const SimRow& row : r.rows)
+        rows.push_back({{"time", row.time},
+                        {"energy", row.energy},
+                        {"produce", row.produce},
+                        {"diamond", row.diamond}});
+    auto& milestones = j["milestones"] = nlohmann::ordered_json::array();
+    for (const SimMilestone& m : r.milestones) {
+        milestones.push_back({{"time", m.time},
+                              {"kind", KindName(m.kind)},
+                              {"id", m.id},
+                              {"value", m.value},
+                              {"produce", m.produce},
+                              {"text", DescribeMilestone(m)}});
+    }
+    j["taps"] = r.taps;
+    j["presses"] = r.presses;
+    j["videos"] = r.videos;
+    j["interstitials"] = r.interstitials;
+    j["revolutions"] = r.revolutions;
+    j["missing"] = r.missing;
+    if (speed) {
+        j["real_seconds"] = r.real_seconds;
+        j["frames"] = r.frames;
+        j["frame_seconds"] = r.frame_seconds;
+        j["simulated_per_real_second"] = r.SimulatedPerRealSecond();
+        j["microseconds_per_frame"] = r.MicrosecondsPerFrame();
+    }
+    return j.dump(1) + "\n";
+}

@@ -1,0 +1,204 @@
+#include "sim/simulator.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+
+#include "core/game_data_manager.h"
+#include "core/game_manager.h"
+#include "engine/ui.h"
+#include "engine/wall_clock.h"
+#include "engine/world.h"
+#include "platform/scripted_bridge.h"
+#include "screens/game_session.h"
+
+namespace {
+
+// Level marks reported for every part: the first level, the hundredth, then each new tier.
+constexpr std::array<int, 8> kLevelMarks = {1, 100, 1000, 2000, 3000, 4000, 5000, 6000};
+
+// Rows of the energy curve: every minute of the first ten, at 15, 30 and 45 minutes, then
+// every hour.
+double NextSampleAfter(double t) {
+    if (t < 600) return (std::floor(t / 60) + 1) * 60;
+    if (t < 2700) return (std::floor(t / 900) + 1) * 900;
+    return (std::floor(t / 3600) + 1) * 3600;
+}
+
+engine::GameObject* FindBelow(engine::GameObject& root, std::string_view name) {
+    for (size_t i = 0; i < root.childCount(); ++i) {
+        engine::GameObject* c = root.GetChild(i);
+        if (c->name() == name) return c;
+        if (auto* found = FindBelow(*c, name)) return found;
+    }
+    return nullptr;
+}
+
+GameDataManager& Data() {
+    return GameDataManager::GetInstance();
+}
+
+std::string ProduceNow() {
+    return GameManager::intance && !GameManager::intance->Produce().empty()
+               ? GameManager::intance->Produce()
+               : "0";
+}
+
+}  // namespace
+
+// The records as the last frame left them, to see what changed.
+struct Simulator::Seen {
+    LevelList levels;
+    std::array<int, 3> skills{};
+    std::array<bool, kRoboSlots> offered{};
+    std::array<bool, kRoboSlots> bought{};
+    bool revolution_offered = false;
+    int revolutions = 0;
+};
+
+Simulator::Simulator(SimOptions options)
+    : options_(std::move(options)), bot_(MakeBot(options_.bot)), seen_(std::make_unique<Seen>()) {
+    if (!bot_) throw std::invalid_argument("no bot named \"" + options_.bot + "\"");
+    if (!(options_.frame_seconds > 0)) throw std::invalid_argument("frames must last a while");
+    wall_ = std::make_shared<engine::ManualWallClock>(engine::CivilTime{2026, 1, 5, 9, 0, 0});
+    engine::SetWall(wall_);
+    GameSessionOptions game;
+    game.skip_tutorial = true;
+    game.write_events = false;
+    game.seed = options_.seed;
+    session_ = std::make_unique<GameSession>(game);
+    session_->bridge().SetVideoAnswer(VideoAnswer::Succeed);
+    report_.bot = options_.bot;
+    report_.seed = options_.seed;
+    report_.seconds = options_.seconds;
+    report_.frame_seconds = options_.frame_seconds;
+}
+
+Simulator::~Simulator() {
+    session_.reset();
+    engine::SetWall(nullptr);
+}
+
+SimReport Simulator::Run() {
+    using namespace std::chrono;
+    const auto started = steady_clock::now();
+    *seen_ = Seen{};
+    seen_->offered = Data()._playerdata.RoboUnlock;
+    seen_->bought = Data()._playerdata.RoboBuy;
+    Sample();
+    double next_sample = NextSampleAfter(time_);
+    while (time_ < options_.seconds) {
+        Frame();
+        if (time_ >= next_sample) {
+            Sample();
+            next_sample = NextSampleAfter(time_);
+        }
+    }
+    session_->Quit();
+    if (report_.rows.back().time < time_) Sample();
+    report_.real_seconds = duration<double>(steady_clock::now() - started).count();
+    return report_;
+}
+
+void Simulator::Frame() {
+    if (session_->interactive()) bot_->Play(*this);
+    wall_->AdvanceSeconds(options_.frame_seconds);
+    session_->Frame(options_.frame_seconds);
+    ++report_.frames;
+    time_ = session_->world().clock().time();
+    CountNativeCalls();
+    Observe();
+}
+
+void Simulator::CountNativeCalls() {
+    const auto& calls = session_->bridge().calls();
+    for (; calls_seen_ < calls.size(); ++calls_seen_) {
+        const std::string& method = calls[calls_seen_].method;
+        if (method == "CreateRewardVideo") ++report_.videos;
+        if (method == "CreateInterstitial") ++report_.interstitials;
+    }
+    // The bridge keeps every call; a day of play makes a great many of them.
+    if (calls.size() > 4096) {
+        session_->bridge().ClearCalls();
+        calls_seen_ = 0;
+    }
+}
+
+void Simulator::Milestone(SimMilestone::Kind kind, int id, int value) {
+    report_.milestones.push_back({time_, kind, id, value, ProduceNow()});
+}
+
+void Simulator::Observe() {
+    using Kind = SimMilestone::Kind;
+    const auto& data = Data();
+    Seen& seen = *seen_;
+    for (int id = 0; id < kPartCount; ++id) {
+        const int before = seen.levels.data[id], now = data._level.data[id];
+        if (now != before) {
+            for (int mark : kLevelMarks)
+                if (before < mark && now >= mark) Milestone(Kind::PartLevel, id, mark);
+        }
+        const int p_before = seen.levels.producedata[id], p_now = data._level.producedata[id];
+        if (p_now > p_before) Milestone(Kind::ProduceLevel, id, p_now);
+    }
+    seen.levels = data._level;
+    const Player& player = data._playerdata;
+    const std::array<int, 3> skills = {player.OffMultiplyLv, player.OffTimeLv, player.ClickLv};
+    for (int s = 0; s < 3; ++s)
+        if (skills[s] > seen.skills[s]) Milestone(Kind::Skill, s, skills[s]);
+    seen.skills = skills;
+    for (int k = 1; k < 5; ++k) {
+        if (player.RoboUnlock[k] && !seen.offered[k]) Milestone(Kind::MechaOffered, -1, k + 1);
+        if (player.RoboBuy[k] && !seen.bought[k]) Milestone(Kind::MechaBought, -1, k + 1);
+    }
+    seen.offered = player.RoboUnlock;
+    seen.bought = player.RoboBuy;
+    if (player.ReBornButton && !seen.revolution_offered) Milestone(Kind::RevolutionOffered, -1, 0);
+    seen.revolution_offered = player.ReBornButton;
+    if (player.RebornTimes > seen.revolutions) Milestone(Kind::Revolution, -1, player.RebornTimes);
+    seen.revolutions = player.RebornTimes;
+    report_.revolutions = player.RebornTimes;
+}
+
+void Simulator::Sample() {
+    const Player& player = Data()._playerdata;
+    report_.rows.push_back({time_, player.energy, ProduceNow(), player.diamond});
+}
+
+bool Simulator::Tap() {
+    if (!session_->TapCrystal()) return false;
+    ++report_.taps;
+    return true;
+}
+
+engine::GameObject* Simulator::Find(std::string_view name, engine::GameObject* root) const {
+    if (root) return FindBelow(*root, name);
+    engine::Scene& scene = session_->world().scene();
+    for (size_t i = 0; i < scene.rootCount(); ++i) {
+        engine::GameObject* top = scene.GetRoot(i);
+        if (top->name() == name) return top;
+        if (auto* found = FindBelow(*top, name)) return found;
+    }
+    return nullptr;
+}
+
+bool Simulator::Press(std::string_view name, engine::GameObject* root) {
+    engine::GameObject* o = Find(name, root);
+    if (!o) {
+        NoteMissing(name);
+        return false;
+    }
+    auto* button = o->GetComponent<engine::Button>();
+    if (!button || !button->interactable || !o->activeInHierarchy()) return false;
+    ++report_.presses;
+    button->onClick.Invoke();
+    return true;
+}
+
+void Simulator::NoteMissing(std::string_view what) {
+    auto& missing = report_.missing;
+    if (std::find(missing.begin(), missing.end(), what) == missing.end())
+        missing.emplace_back(what);
+}

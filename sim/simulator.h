@@ -1,0 +1,97 @@
+#pragma once
+// Plays the real game as `gorvath` starts it, headless, from a fresh in-memory save with the
+// tutorial done: a manual game clock stepped in long frames, a manual wall clock moved with it,
+// an ad side that lets every video play to the end, and a scripted player pressing the
+// screens' buttons by object name.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/report.h"
+
+class GameSession;
+namespace engine {
+class GameObject;
+class ManualWallClock;
+}  // namespace engine
+
+struct SimOptions {
+    double seconds = 3600;
+    std::string bot = "greedy";
+    std::uint64_t seed = 1;
+    // Real seconds per frame: the game clock counts at most a third of a second of each.
+    double frame_seconds = 1.0 / 3;
+};
+
+// What a bot may do in the game: tap the crystal and press buttons, as a player's finger does.
+class SimPlayer {
+  public:
+    virtual ~SimPlayer() = default;
+    // Simulated seconds since the game started.
+    virtual double time() const = 0;
+    // Seconds the current frame stands for.
+    virtual double frameSeconds() const = 0;
+    // Taps the crystal once; false while it cannot be tapped.
+    virtual bool Tap() = 0;
+    // The first object of that name under `root` (the whole scene when null), inactive ones
+    // too; null when there is none.
+    virtual engine::GameObject* Find(std::string_view name,
+                                     engine::GameObject* root = nullptr) const = 0;
+    // Clicks the button of the first object named `name` under `root`, as a tap on it would,
+    // when it is shown and interactable. A name that is not in the scene at all is written
+    // down in the report once.
+    virtual bool Press(std::string_view name, engine::GameObject* root = nullptr) = 0;
+    // Writes down, once, a screen the bot wanted and the scene lacks.
+    virtual void NoteMissing(std::string_view what) = 0;
+};
+
+class SimBot {
+  public:
+    virtual ~SimBot() = default;
+    // Called every frame once the game answers taps.
+    virtual void Play(SimPlayer& player) = 0;
+};
+
+// The bots by name: "greedy", "tapper", "idle"; null for any other name.
+std::unique_ptr<SimBot> MakeBot(std::string_view name);
+std::vector<std::string> BotNames();
+
+class Simulator : private SimPlayer {
+  public:
+    // Starts the game session; throws std::invalid_argument for an unknown bot.
+    explicit Simulator(SimOptions options);
+    ~Simulator() override;
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    // Plays `options.seconds` of simulated time and returns what happened. The session stays
+    // up until the simulator goes, so its save can be read afterwards.
+    SimReport Run();
+    GameSession& session() { return *session_; }
+
+  private:
+    double time() const override { return time_; }
+    double frameSeconds() const override { return options_.frame_seconds; }
+    bool Tap() override;
+    engine::GameObject* Find(std::string_view name, engine::GameObject* root) const override;
+    bool Press(std::string_view name, engine::GameObject* root) override;
+    void NoteMissing(std::string_view what) override;
+
+    void Frame();
+    void Observe();
+    void Sample();
+    void Milestone(SimMilestone::Kind kind, int id, int value);
+    void CountNativeCalls();
+
+    SimOptions options_;
+    std::unique_ptr<SimBot> bot_;
+    std::shared_ptr<engine::ManualWallClock> wall_;
+    std::unique_ptr<GameSession> session_;
+    SimReport report_;
+    double time_ = 0;
+    size_t calls_seen_ = 0;
+    struct Seen;
+    std::unique_ptr<Seen> seen_;
+};

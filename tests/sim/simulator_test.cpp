@@ -1,0 +1,56 @@
+// Scripted players through the real game scene, headless.
+#include "sim/simulator.h"
+
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/sim/sim_fixture.h"
+
+namespace {
+
+TEST_F(SimTest, TheTapperEarnsByTapsOnTopOfWhatTheIdlePlayerIsPaid) {
+    const SimReport tapper = Play(Options("tapper", 120));
+    const SimReport idle = Play(Options("idle", 120));
+    // The game is up within a few seconds; from then on three taps a second.
+    EXPECT_GT(tapper.taps, 3 * 110);
+    EXPECT_LE(tapper.taps, 3 * 120);
+    EXPECT_EQ(idle.taps, 0);
+    // Nobody buys anything: the same production all along, paid once a second.
+    const std::string produce = idle.rows.back().produce;
+    const long long paid =
+        std::stoll(idle.rows.back().energy) - std::stoll(idle.rows.front().energy);
+    ASSERT_GT(std::stoll(produce), 0) << "a fresh save's first part produces";
+    EXPECT_EQ(paid % std::stoll(produce), 0) << paid;
+    EXPECT_GE(paid / std::stoll(produce), 110);
+    EXPECT_LE(paid / std::stoll(produce), 121);
+    EXPECT_GE(std::stoll(tapper.rows.back().energy) - std::stoll(idle.rows.back().energy),
+              tapper.taps)
+        << "each tap gives at least one energy";
+    for (const SimReport* r : {&tapper, &idle}) {
+        EXPECT_EQ(r->presses, 0);
+        EXPECT_TRUE(r->milestones.empty()) << "nothing bought";
+        EXPECT_EQ(r->rows.back().produce, produce) << "the same production";
+        EXPECT_GE(r->rows.back().time, 120);
+        EXPECT_LT(r->rows.back().time, 121);
+        EXPECT_EQ(r->rows.size(), 3u) << "a row at the start and after each minute";
+        EXPECT_EQ(r->videos, 0);
+    }
+}
+
+TEST_F(SimTest, TheReportEndsWithWhatTheGameSaved) {
+    Simulator sim(Options("tapper", 60));
+    const SimReport report = sim.Run();
+    const Player saved = Saved<Player>("PlayerData");
+    EXPECT_EQ(saved.energy, report.rows.back().energy);
+    EXPECT_EQ(saved.diamond, report.rows.back().diamond);
+    EXPECT_EQ(saved.RebornTimes, report.revolutions);
+}
+
+TEST_F(SimTest, AnUnknownBotIsRefused) {
+    EXPECT_EQ(MakeBot("speedrunner"), nullptr);
+    EXPECT_THROW(Simulator(Options("speedrunner", 60)), std::invalid_argument);
+}
+
+}  // namespace
