@@ -15,6 +15,7 @@
 
 #include "app/demo_frame.h"
 #include "core/game_manager.h"
+#include "core/records.h"
 #include "engine/asset_paths.h"
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -50,13 +51,15 @@ struct Options {
     std::string bot = "greedy";
     std::uint64_t seed = 1;
     std::filesystem::path report;
+    std::string gift;
 };
 
 constexpr const char* kUsage =
     "usage: gorvath [--scene PATH] [--screenshot OUT.png] [--frames N] [--headless]\n"
     "               [--save PATH] [--assets DIR] [--window WxH] [--demo]\n"
     "               [--skip-tutorial] [--taps N]\n"
-    "               [--simulate DURATION [--bot greedy|tapper|idle] [--seed N] [--report FILE]]\n"
+    "               [--simulate DURATION [--bot greedy|tapper|idle] [--seed N] [--gift ENERGY]\n"
+    "                                    [--report FILE]]\n"
     "DURATION is a number and a unit: 90s, 45m, 24h, 2d.\n"
     "Without --scene or --demo the game starts: gate, start scene, game.\n";
 
@@ -88,7 +91,8 @@ std::optional<Options> Parse(int argc, char** argv) {
             o.skip_tutorial = true;
         } else if (arg == "--scene" || arg == "--screenshot" || arg == "--frames" ||
                    arg == "--save" || arg == "--assets" || arg == "--window" || arg == "--taps" ||
-                   arg == "--simulate" || arg == "--bot" || arg == "--seed" || arg == "--report") {
+                   arg == "--simulate" || arg == "--bot" || arg == "--seed" || arg == "--report" ||
+                   arg == "--gift") {
             auto v = value();
             if (!v || v->empty()) return fail(std::string(arg) + " needs a value");
             if (arg == "--simulate") {
@@ -106,6 +110,9 @@ std::optional<Options> Parse(int argc, char** argv) {
                 if (ec != std::errc() || end != v->data() + v->size())
                     return fail("--seed wants a whole number");
                 o.seed = seed;
+            } else if (arg == "--gift") {
+                if (!IsEnergyText(*v)) return fail("--gift wants a whole amount of energy");
+                o.gift = *v;
             } else if (arg == "--report") {
                 o.report = std::string(*v);
             } else if (arg == "--scene") {
@@ -311,6 +318,7 @@ int Simulate(const Options& o) {
     options.seconds = o.simulate;
     options.bot = o.bot;
     options.seed = o.seed;
+    options.gift = o.gift;
     SimReport report;
     {
         Simulator sim(options);

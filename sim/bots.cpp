@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/greedy_bot.h"
 #include "sim/simulator.h"
 
 namespace {
@@ -32,9 +33,10 @@ class IdleBot : public SimBot {
 std::unique_ptr<SimBot> MakeBot(std::string_view name) {
     if (name == "tapper") return std::make_unique<TapperBot>();
     if (name == "idle") return std::make_unique<IdleBot>();
+    if (name == "greedy") return MakeGreedyBot();
     return nullptr;
 }
 
 std::vector<std::string> BotNames() {
-    return {"tapper", "idle"};
+    return {"greedy", "tapper", "idle"};
 }

@@ -78,8 +78,10 @@ std::string DescribeMilestone(const SimMilestone& m) {
 }
 
 std::string FormatSimReport(const SimReport& r, bool speed) {
-    std::string out = "simulation: bot " + r.bot + ", seed " + std::to_string(r.seed) + ", " +
-                      FormatPlayTime(r.seconds) + " of play\n";
+    std::string out =
+        "simulation: bot " + r.bot + ", seed " + std::to_string(r.seed) + ", " +
+        FormatPlayTime(r.seconds) + " of play" +
+        (r.gift.empty() ? std::string() : ", " + r.gift + " energy given at the start") + "\n";
     out += "\nenergy over time\n";
     out += "  time          energy       per second  gems\n";
     for (const SimRow& row : r.rows) {
@@ -121,6 +123,7 @@ std::string SimReportJson(const SimReport& r, bool speed) {
     j["bot"] = r.bot;
     j["seed"] = r.seed;
     j["seconds"] = r.seconds;
+    j["gift"] = r.gift;
     auto& rows = j["rows"] = nlohmann::ordered_json::array();
     for (const SimRow& row : r.rows)
         rows.push_back({{"time", row.time},

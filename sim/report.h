@@ -34,6 +34,7 @@ struct SimReport {
     std::string bot;
     std::uint64_t seed = 0;
     double seconds = 0;  // simulated seconds asked for
+    std::string gift;    // energy given at the start, empty for none
     std::vector<SimRow> rows;
     std::vector<SimMilestone> milestones;
     int taps = 0;

@@ -8,6 +8,8 @@
 
 #include "core/game_data_manager.h"
 #include "core/game_manager.h"
+#include "core/long_long.h"
+#include "core/records.h"
 #include "engine/ui.h"
 #include "engine/wall_clock.h"
 #include "engine/world.h"
@@ -62,6 +64,8 @@ Simulator::Simulator(SimOptions options)
     : options_(std::move(options)), bot_(MakeBot(options_.bot)), seen_(std::make_unique<Seen>()) {
     if (!bot_) throw std::invalid_argument("no bot named \"" + options_.bot + "\"");
     if (!(options_.frame_seconds > 0)) throw std::invalid_argument("frames must last a while");
+    if (!options_.gift.empty() && !IsEnergyText(options_.gift))
+        throw std::invalid_argument("a gift is a whole amount of energy, not " + options_.gift);
     wall_ = std::make_shared<engine::ManualWallClock>(engine::CivilTime{2026, 1, 5, 9, 0, 0});
     engine::SetWall(wall_);
     GameSessionOptions game;
@@ -73,6 +77,7 @@ Simulator::Simulator(SimOptions options)
     report_.bot = options_.bot;
     report_.seed = options_.seed;
     report_.seconds = options_.seconds;
+    report_.gift = options_.gift;
     report_.frame_seconds = options_.frame_seconds;
 }
 
@@ -103,7 +108,16 @@ SimReport Simulator::Run() {
 }
 
 void Simulator::Frame() {
-    if (session_->interactive()) bot_->Play(*this);
+    if (session_->interactive() && !playing_from_) {
+        if (!options_.gift.empty()) {
+            std::string& energy = Data()._playerdata.energy;
+            energy = LongLong::Plus(energy, options_.gift);
+        }
+        // The game's next tick sees the gift (and offers what it is worth) before the player
+        // spends it, as after the tutorial.
+        playing_from_ = time_ + (options_.gift.empty() ? 0 : 1.5);
+    }
+    if (playing_from_ && time_ >= *playing_from_) bot_->Play(*this);
     wall_->AdvanceSeconds(options_.frame_seconds);
     session_->Frame(options_.frame_seconds);
     ++report_.frames;
@@ -190,8 +204,12 @@ bool Simulator::Press(std::string_view name, engine::GameObject* root) {
         NoteMissing(name);
         return false;
     }
-    auto* button = o->GetComponent<engine::Button>();
-    if (!button || !button->interactable || !o->activeInHierarchy()) return false;
+    return Click(*o);
+}
+
+bool Simulator::Click(engine::GameObject& o) {
+    auto* button = o.GetComponent<engine::Button>();
+    if (!button || !button->interactable || !o.activeInHierarchy()) return false;
     ++report_.presses;
     button->onClick.Invoke();
     return true;

@@ -5,6 +5,7 @@
 // screens' buttons by object name.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ struct SimOptions {
     std::uint64_t seed = 1;
     // Real seconds per frame: the game clock counts at most a third of a second of each.
     double frame_seconds = 1.0 / 3;
+    // Energy added when the game first answers taps, as the tutorial's last step gives it to a
+    // player who plays the tutorial (decimal digits; empty for none).
+    std::string gift;
 };
 
 // What a bot may do in the game: tap the crystal and press buttons, as a player's finger does.
@@ -43,6 +47,8 @@ class SimPlayer {
     // when it is shown and interactable. A name that is not in the scene at all is written
     // down in the report once.
     virtual bool Press(std::string_view name, engine::GameObject* root = nullptr) = 0;
+    // Clicks the button of `object` when it is shown and interactable.
+    virtual bool Click(engine::GameObject& object) = 0;
     // Writes down, once, a screen the bot wanted and the scene lacks.
     virtual void NoteMissing(std::string_view what) = 0;
 };
@@ -77,6 +83,7 @@ class Simulator : private SimPlayer {
     bool Tap() override;
     engine::GameObject* Find(std::string_view name, engine::GameObject* root) const override;
     bool Press(std::string_view name, engine::GameObject* root) override;
+    bool Click(engine::GameObject& object) override;
     void NoteMissing(std::string_view what) override;
 
     void Frame();
@@ -92,6 +99,7 @@ class Simulator : private SimPlayer {
     SimReport report_;
     double time_ = 0;
     size_t calls_seen_ = 0;
+    std::optional<double> playing_from_;  // when the bot starts, once the game is up
     struct Seen;
     std::unique_ptr<Seen> seen_;
 };

@@ -23,6 +23,7 @@ class SimTest : public ::testing::Test {
         engine::SetPrefs(engine::MakeMemoryStore());
     }
 
+  public:
     static SimOptions Options(std::string bot, double seconds, std::uint64_t seed = 7) {
         SimOptions o;
         o.bot = std::move(bot);
@@ -31,6 +32,7 @@ class SimTest : public ::testing::Test {
         return o;
     }
 
+  protected:
     // Plays a run to its end in a fresh game; the session is gone afterwards.
     SimReport Play(const SimOptions& options) {
         SingletonRegistry::ResetAll();

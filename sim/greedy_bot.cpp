@@ -1,0 +1,261 @@
+#include "sim/greedy_bot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/balance.h"
+#include "core/formulas.h"
+#include "core/game_data_manager.h"
+#include "core/production.h"
+#include "core/tables.h"
+#include "engine/scene.h"
+#include "upgrades/bot_panel.h"
+#include "upgrades/produce_on_click.h"
+#include "upgrades/right.h"
+
+namespace {
+
+constexpr double kTapsPerSecond = 3;
+// A player reads the menu about once a second, and presses at most this often in one frame.
+constexpr double kThinkEvery = 1;
+constexpr int kPressesPerFrame = 20;
+constexpr double kLongestSaving = 30;
+constexpr int kPartsPerMecha = 28;
+constexpr int kPartsPerSystem = 7;
+
+GameDataManager& Data() {
+    return GameDataManager::GetInstance();
+}
+
+double EnergyValue() {
+    return std::strtod(Data()._playerdata.energy.c_str(), nullptr);
+}
+
+int64_t ClickEnergy(int level) {
+    const ButtonCons2* row = GameDataMgr::GetInstance().GetButtonCon2(level);
+    return row ? row->ClickEnerge : 0;
+}
+
+double ProduceWith(const LevelList& levels) {
+    LockList locks = Data().lockList;
+    UnlockParts(levels, locks);
+    return double(TotalProduce(levels, locks, Data()._playerdata.IncomeTimes));
+}
+
+struct Action {
+    enum class Kind { None, Levels, ProduceLevel } kind = Kind::None;
+    int part = -1;
+    int target = 0;  // the level (or production level) to reach
+    double cost = 0;
+    double score = std::numeric_limits<double>::infinity();
+};
+
+class GreedyBot : public SimBot {
+  public:
+    void Play(SimPlayer& player) override {
+        owed_taps_ = std::min(1.0, owed_taps_ + kTapsPerSecond * player.frameSeconds());
+        if (owed_taps_ >= 1 && player.Tap()) owed_taps_ -= 1;
+        if (player.time() < next_think_) return;
+        next_think_ = player.time() + kThinkEvery;
+        int presses = 0;
+        // Several cheap purchases may be due at once; each is chosen again on the new records.
+        while (presses < kPressesPerFrame) {
+            const Action best = Best(player);
+            if (best.kind == Action::Kind::None) return;
+            const double energy = EnergyValue();
+            std::fprintf(stderr, "t=%.0f best part %d -> %d cost %.0f score %.1f energy %.0f\n",
+                         player.time(), best.part, best.target, best.cost, best.score, energy);
+            if (best.cost > energy) {
+                // Saving up: look again once it should be affordable, or after a while, since
+                // a Mecha offer or a reward may change the plan.
+                const double wait = (best.cost - energy) / std::max(1.0, rate_);
+                next_think_ = player.time() + std::clamp(wait, kThinkEvery, kLongestSaving);
+                return;
+            }
+            const int done = Carry(player, best, kPressesPerFrame - presses);
+            if (done <= 0) return;
+            presses += done;
+        }
+    }
+
+  private:
+    // The purchase that has paid for itself soonest, counting the wait until it is affordable.
+    Action Best(SimPlayer& player) {
+        const auto& data = Data();
+        const GameDataMgr& tables = GameDataMgr::GetInstance();
+        const double produce_now = ProduceWith(data._level);
+        rate_ = produce_now + kTapsPerSecond * double(ClickEnergy(data._playerdata.ClickLv));
+        const double rate = std::max(1.0, rate_);
+        std::array<bool, 6> reachable{};
+        for (int m = 1; m <= 5; ++m) reachable[m] = Reachable(player, m);
+        std::vector<ProduceOnClick*> produce_rows(kPartCount, nullptr);
+        if (BotPanel* menu = BotPanel::instance) {
+            for (int m = 1; m <= 5; ++m) {
+                engine::GameObject* page = menu->SkillPage(m);
+                if (!page || !reachable[m]) continue;
+                for (ProduceOnClick* row : page->GetComponentsInChildren<ProduceOnClick>(true))
+                    if (row->part_id() >= 0 && row->part_id() < kPartCount)
+                        produce_rows[row->part_id()] = row;
+            }
+        }
+        const double energy = EnergyValue();
+        Action best;
+        auto consider = [&](Action a, double gain, bool free) {
+            if (gain <= 0) return;
+            const double wait = std::max(0.0, (a.cost - energy) / rate);
+            a.score = free ? 0.0 : wait + a.cost / gain;
+            if (a.score < best.score) best = a;
+        };
+        for (int id = 0; id < kPartCount; ++id) {
+            if (!data.lockList.UnLock[id] || !reachable[id / kPartsPerMecha + 1]) continue;
+            const ButtonCons* row = tables.GetButtonCon(id);
+            if (!row) continue;
+            const int level = data._level.data[id];
+            const int lv_max = int(row->LvMax);
+            if (level < lv_max) {
+                for (int target : Targets(*row, id, level)) {
+                    const LevelCost lc = CostToLevel(*row, level, target);
+                    LevelList after = data._level;
+                    after.data[id] = lc.level;
+                    consider({Action::Kind::Levels, id, lc.level, double(lc.cost)},
+                             ProduceWith(after) - produce_now, false);
+                }
+            }
+            const int p = data._level.producedata[id];
+            if (p < row->ProduceLvMax && produce_rows[id]) {
+                LevelList after = data._level;
+                after.producedata[id] = p + 1;
+                consider(
+                    {Action::Kind::ProduceLevel, id, p + 1, double(ProduceLevelPrice(*row, p))},
+                    ProduceWith(after) - produce_now, p == 0);
+            }
+        }
+        return best;
+    }
+
+    // The next tier, and any lower level another part waits for.
+    std::vector<int> Targets(const ButtonCons& row, int id, int level) {
+        const int next_tier = std::min((level / 1000 + 1) * 1000, int(row.LvMax));
+        std::vector<int> targets = {next_tier};
+        const auto& locks = Data().lockList;
+        const GameDataMgr& tables = GameDataMgr::GetInstance();
+        if (dependents_.empty()) {
+            dependents_.resize(kPartCount);
+            for (int other = 0; other < kPartCount; ++other) {
+                const ButtonCons* o = tables.GetButtonCon(other);
+                if (!o || o->UnlockID1 == -2) continue;
+                for (int watched : {o->UnlockID1, o->UnlockID2, o->UnlockID3})
+                    if (watched >= 0 && watched < kPartCount) dependents_[watched].push_back(other);
+            }
+        }
+        for (int other : dependents_[id]) {
+            if (locks.UnLock[other]) continue;
+            const ButtonCons* o = tables.GetButtonCon(other);
+            const int ids[] = {o->UnlockID1, o->UnlockID2, o->UnlockID3};
+            const int lvs[] = {o->UnlockLv1, o->UnlockLv2, o->UnlockLv3};
+            for (int c = 0; c < 3; ++c)
+                if (ids[c] == id && lvs[c] > level && lvs[c] < next_tier) targets.push_back(lvs[c]);
+        }
+        return targets;
+    }
+
+    // Whether the bot can get to the parts of Mecha `mecha`: it is bought, and on show or
+    // reachable through the Mecha panel.
+    static bool Reachable(SimPlayer& player, int mecha) {
+        const Player& p = Data()._playerdata;
+        if (mecha < 1 || mecha > 5 || !p.RoboBuy[mecha - 1]) return false;
+        if (p.robottype == mecha) return true;
+        if (!player.Find("Robot" + std::to_string(mecha))) {
+            player.NoteMissing("Robot" + std::to_string(mecha));
+            return false;
+        }
+        return true;
+    }
+
+    // The production-level row of part `id` on the skill page of its Mecha, if there is one.
+    static ProduceOnClick* ProduceRow(int id) {
+        BotPanel* menu = BotPanel::instance;
+        engine::GameObject* page = menu ? menu->SkillPage(id / kPartsPerMecha + 1) : nullptr;
+        if (!page) return nullptr;
+        for (ProduceOnClick* row : page->GetComponentsInChildren<ProduceOnClick>(true))
+            if (row->part_id() == id) return row;
+        return nullptr;
+    }
+
+    // Presses the buttons that make `a` happen; the number of presses, 0 when it could not.
+    int Carry(SimPlayer& player, const Action& a, int budget) {
+        const int mecha = a.part / kPartsPerMecha + 1;
+        if (!ShowMecha(player, mecha)) return 0;
+        if (a.kind == Action::Kind::ProduceLevel) {
+            if (!player.Press("Tab5")) return 0;
+            ProduceOnClick* row = ProduceRow(a.part);
+            if (!row || !row->button) return 0;
+            const int before = Data()._level.producedata[a.part];
+            if (!player.Click(row->button->gameObject())) return 0;
+            // A video's level arrives with the report after the frame: nothing more this time.
+            if (before == 0) return kPressesPerFrame;
+            return before == Data()._level.producedata[a.part] ? 0 : 2;
+        }
+        const int group = a.part % kPartsPerMecha / kPartsPerSystem;
+        if (!ShowGroup(player, mecha, group)) return 0;
+        Right* right = Right::intance;
+        const ButtonCons& row = *GameDataMgr::GetInstance().GetButtonCon(a.part);
+        const std::string name = "ID:11" + std::to_string(a.part % kPartsPerSystem + 1);
+        int presses = 0;
+        int& level = Data()._level.data[a.part];
+        while (level < a.target && presses < budget) {
+            if (!SetMultiplier(player, StepFor(row, level, a.target))) break;
+            const int before = level;
+            if (!player.Press(name, &right->gameObject())) break;
+            ++presses;
+            if (level == before) break;  // short of energy after all
+        }
+        return presses;
+    }
+
+    static int StepFor(const ButtonCons& row, int level, int target) {
+        if (level + 100 >= int(row.LvMax) || level + 100 <= target) return 100;
+        return level + 10 <= target ? 10 : 1;
+    }
+
+    static bool SetMultiplier(SimPlayer& player, int m) {
+        for (int i = 0; i < 3 && Data()._playerdata.multiplying != m; ++i)
+            if (!player.Press("Multiply")) return false;
+        return Data()._playerdata.multiplying == m;
+    }
+
+    static bool ShowMecha(SimPlayer& player, int mecha) {
+        if (Data()._playerdata.robottype == mecha) return true;
+        if (!player.Press("button_Left6")) return false;
+        player.Press("Robot" + std::to_string(mecha));
+        return Data()._playerdata.robottype == mecha;
+    }
+
+    // The part tab of system `group` (0-3) of the Mecha on show.
+    static bool ShowGroup(SimPlayer& player, int mecha, int group) {
+        auto shown = [&] {
+            Right* r = Right::intance;
+            return r && r->gameObject().activeInHierarchy() && r->button_list.size() == 7 &&
+                   r->button_list[0] &&
+                   r->button_list[0]->Num == (mecha - 1) * kPartsPerMecha + group * kPartsPerSystem;
+        };
+        if (shown()) return true;
+        player.Press("Tab" + std::to_string(group + 1));
+        return shown();
+    }
+
+    double owed_taps_ = 0;
+    double next_think_ = 0;
+    double rate_ = 0;  // energy per second, taps included, when the bot last looked
+    std::vector<std::vector<int>> dependents_;  // parts whose unlock watches part i
+};
+
+}  // namespace
+
+std::unique_ptr<SimBot> MakeGreedyBot() {
+    return std::make_unique<GreedyBot>();
+}

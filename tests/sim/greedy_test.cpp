@@ -1,0 +1,87 @@
+// The greedy player through the real scene: it buys, production rises, and what the report
+// says matches what the game saved.
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/long_long.h"
+#include "tests/sim/sim_fixture.h"
+
+namespace {
+
+constexpr double kMinutes = 4 * 60;
+
+// With the tutorial's gift the greedy player has something to buy from the start.
+SimOptions Gifted(std::string bot, double seconds, std::uint64_t seed = 7) {
+    SimOptions o = SimTest::Options(std::move(bot), seconds, seed);
+    o.gift = "1000000000";
+    return o;
+}
+
+TEST_F(SimTest, TheGreedyPlayerBuysPartsAndRaisesProduction) {
+    const SimReport greedy = Play(Gifted("greedy", kMinutes));
+    const SimReport idle = Play(Gifted("idle", kMinutes));
+    EXPECT_GT(greedy.presses, 10);
+    EXPECT_GT(greedy.taps, 3 * (kMinutes - 10));
+    // Production only ever rises for a player who never takes the revolution.
+    for (size_t i = 1; i < greedy.rows.size(); ++i) {
+        EXPECT_TRUE(LongLong::Comepara(greedy.rows[i].produce, greedy.rows[i - 1].produce))
+            << greedy.rows[i].time;
+    }
+    const std::string& end = greedy.rows.back().produce;
+    EXPECT_TRUE(LongLong::Comepara(end, LongLong::Plus(idle.rows.back().produce, "1")))
+        << "greedy " << end << " vs idle " << idle.rows.back().produce;
+    int parts = 0;
+    for (const SimMilestone& m : greedy.milestones) {
+        if (m.kind == SimMilestone::Kind::PartLevel && m.value == 1) ++parts;
+    }
+    EXPECT_GE(parts, 3) << FormatSimReport(greedy);
+    // The gift's ten digits offer Mechas 2 and 3 at the first tick, before anything is spent.
+    std::vector<int> offered;
+    for (const SimMilestone& m : greedy.milestones) {
+        if (m.kind == SimMilestone::Kind::MechaOffered && m.time < 10) offered.push_back(m.value);
+    }
+    EXPECT_EQ(offered, (std::vector<int>{2, 3}));
+}
+
+TEST_F(SimTest, TheGreedyReportAgreesWithTheSavedRecords) {
+    Simulator sim(Gifted("greedy", kMinutes));
+    const SimReport report = sim.Run();
+    const Player player = Saved<Player>("PlayerData");
+    const LevelList levels = Saved<LevelList>("Level");
+    EXPECT_EQ(player.energy, report.rows.back().energy);
+    EXPECT_EQ(player.diamond, report.rows.back().diamond);
+    // The highest mark reported for each part is the one its saved level has passed.
+    std::map<int, int> reached;
+    for (const SimMilestone& m : report.milestones) {
+        if (m.kind == SimMilestone::Kind::PartLevel)
+            reached[m.id] = std::max(reached[m.id], m.value);
+    }
+    ASSERT_FALSE(reached.empty());
+    for (int id = 0; id < kPartCount; ++id) {
+        const int level = levels.data[id];
+        const int mark = level >= 1000  ? level / 1000 * 1000
+                         : level >= 100 ? 100
+                         : level >= 1   ? 1
+                                        : 0;
+        EXPECT_EQ(reached.count(id) ? reached[id] : 0, mark) << "part " << id << " at " << level;
+    }
+    for (int k = 1; k < 5; ++k) {
+        const bool offered = std::any_of(
+            report.milestones.begin(), report.milestones.end(), [k](const SimMilestone& m) {
+                return m.kind == SimMilestone::Kind::MechaOffered && m.value == k + 1;
+            });
+        EXPECT_EQ(offered, player.RoboUnlock[k]) << "Mecha " << k + 1;
+    }
+}
+
+TEST_F(SimTest, TheSameSeedPlaysTheSameGame) {
+    const std::string first = SimReportJson(Play(Gifted("greedy", 120, 11)), false);
+    const std::string again = SimReportJson(Play(Gifted("greedy", 120, 11)), false);
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first.find("\"milestones\""), std::string::npos);
+}
+
+}  // namespace
