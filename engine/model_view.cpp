@@ -57,18 +57,54 @@ Split SplitAtHeight(const std::array<Vec3, 3>& p, float cut) {
     return s;
 }
 
+using SlotMaterial = std::function<const Material*(int slot)>;
+
+const Material* NodeMaterial(const ModelNode& node, const Material* inherited,
+                             const SlotMaterial& slot_material) {
+    if (node.material_slot >= 0 && slot_material) {
+        if (const Material* bound = slot_material(node.material_slot)) return bound;
+    }
+    return node.material ? node.material.get() : inherited;
+}
+
+// The node's placement under its parent's, grown by the part scale its material asks for.
+Affine NodeTransform(const ModelNode& node, const Affine& parent, const Material* mat,
+                     const ShadeSettings& shade) {
+    Affine xf = parent * node.Local();
+    if (node.material_slot >= 0 && mat) {
+        const float s = mat->GetFloat(shade.scaleKey, 1);
+        xf = xf * Affine::Scale({s, s, s});
+    }
+    return xf;
+}
+
+// The world placement of the node at `path` below `node`, searched as ModelNode::Find does.
+std::optional<Affine> PathTransform(const ModelNode& node, std::string_view path,
+                                    const Affine& parent, const Material* inherited,
+                                    const SlotMaterial& slot_material, const ShadeSettings& shade) {
+    const Material* mat = NodeMaterial(node, inherited, slot_material);
+    const Affine xf = NodeTransform(node, parent, mat, shade);
+    if (path.empty()) return xf;
+    const size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    for (const auto& child : node.children) {
+        if (child->name != head) continue;
+        if (auto found = PathTransform(*child, rest, xf, mat, slot_material, shade)) return found;
+    }
+    return std::nullopt;
+}
+
 class Walk {
   public:
-    Walk(const Model& model, const Projector& projector, const ShadeSettings& shade)
-        : model_(model), proj_(projector), shade_(shade) {}
+    Walk(const Model& model, const Projector& projector, const ShadeSettings& shade,
+         const SlotMaterial& slot_material)
+        : model_(model), proj_(projector), shade_(shade), slot_material_(slot_material) {}
 
     void Node(const ModelNode& node, const Affine& parent, const Material* inherited) {
-        const Material* mat = node.material ? node.material.get() : inherited;
-        Affine xf = parent * node.Local();
-        if (node.material_slot >= 0 && mat) {
-            const float s = mat->GetFloat(shade_.scaleKey, 1);
-            xf = xf * Affine::Scale({s, s, s});
-        }
+        const Material* mat = NodeMaterial(node, inherited, slot_material_);
+        const Affine xf = NodeTransform(node, parent, mat, shade_);
         if (!node.mesh.triangles.empty()) DrawMesh(node.mesh, xf, mat);
         for (const auto& child : node.children) Node(*child, xf, mat);
     }
@@ -195,6 +231,7 @@ class Walk {
     const Model& model_;
     const Projector& proj_;
     const ShadeSettings& shade_;
+    const SlotMaterial& slot_material_;
     std::vector<Vec3> world_;
 };
 
@@ -221,8 +258,9 @@ Color ShadeFace(Color base, Vec3 n, Vec3 to_eye, float metallic, float smoothnes
 }
 
 ModelDrawStats DrawModel(const Model& model, const Affine& root, const Projector& projector,
-                         const ShadeSettings& shade, DrawTriangles& out) {
-    Walk walk(model, projector, shade);
+                         const ShadeSettings& shade, DrawTriangles& out,
+                         const SlotMaterial& slot_material) {
+    Walk walk(model, projector, shade, slot_material);
     walk.Node(model.root, root, nullptr);
     // Painter's order: far first; equal depths keep the model's order.
     std::stable_sort(walk.tris.begin(), walk.tris.end(),
@@ -237,12 +275,26 @@ Affine ModelView::RootTransform() const {
     return Affine::Translation(position) * rotation * Affine::Scale({scale, scale, scale});
 }
 
+std::optional<Vec2> ModelView::ProjectNode(std::string_view path, const RectF& rect) const {
+    if (!model || rect.w <= 0 || rect.h <= 0) return std::nullopt;
+    const auto xf = PathTransform(model->root, path, RootTransform(), nullptr, slotMaterial, shade);
+    if (!xf) return std::nullopt;
+    const Camera3D* cam = camera.get();
+    const ProjectedPoint p = Projector(cam ? cam->pose : ownPose, rect).Project(xf->t);
+    if (!p.visible) return std::nullopt;
+    return Vec2{p.x, p.y};
+}
+
+std::optional<Vec2> ModelView::ProjectNode(std::string_view path) const {
+    return ProjectNode(path, gameObject().placement().DrawRect());
+}
+
 void ModelView::AppendDraw(const RectF& rect, const Color& color, DrawList& out) const {
     if (!model || rect.w <= 0 || rect.h <= 0) return;
     const Camera3D* cam = camera.get();
     const Projector projector(cam ? cam->pose : ownPose, rect);
     DrawTriangles tris;
-    DrawModel(*model, RootTransform(), projector, shade, tris);
+    DrawModel(*model, RootTransform(), projector, shade, tris, slotMaterial);
     if (tris.vertices.empty()) return;
     if (color != Color{}) {
         for (TriangleVertex& v : tris.vertices) v.color = v.color * color;

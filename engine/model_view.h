@@ -2,8 +2,11 @@
 // Draws a 3D model into a rect of the canvas: transformed on the CPU, lit by a directional
 // light, ambient light and a rim, back faces culled, triangles sorted far to near and emitted
 // as one DrawTriangles command. Materials steer the look through named parameters.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/camera3d.h"
 #include "engine/mesh3d.h"
@@ -39,8 +42,10 @@ struct ModelDrawStats {
 };
 
 // Appends the triangles of `model` under `root` (its placement in the world) to `out`.
+// `slot_material`, when set, overrides the material of slot nodes as ModelView::slotMaterial.
 ModelDrawStats DrawModel(const Model& model, const Affine& root, const Projector& projector,
-                         const ShadeSettings& shade, DrawTriangles& out);
+                         const ShadeSettings& shade, DrawTriangles& out,
+                         const std::function<const Material*(int slot)>& slot_material = {});
 
 // The colour a solid face of base colour `base` with unit normal `n` gets, seen along `to_eye`.
 Color ShadeFace(Color base, Vec3 n, Vec3 to_eye, float metallic, float smoothness,
@@ -59,8 +64,17 @@ class ModelView : public CustomGraphic {
     Handle<Camera3D> camera;
     CameraPose ownPose;  // used while `camera` is unset
     ShadeSettings shade;
+    // Looked up for every slot node at every draw, so a parameter change made elsewhere shows
+    // on the next frame; a slot it answers null for keeps the node's own material.
+    std::function<const Material*(int slot)> slotMaterial;
 
     Affine RootTransform() const;
+    // Where the origin of the node at `path` ("MechaPos/HandL") shows on the y-down canvas
+    // when the view draws into `rect`; nullopt when there is no such node or it is behind the
+    // camera.
+    std::optional<Vec2> ProjectNode(std::string_view path, const RectF& rect) const;
+    // The same for the rect of the view's own object.
+    std::optional<Vec2> ProjectNode(std::string_view path) const;
     void AppendDraw(const RectF& rect, const Color& color, DrawList& out) const override;
 };
 

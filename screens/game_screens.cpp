@@ -7,6 +7,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "framework/pool_manager.h"
+#include "screens/mecha_view.h"
 #include "screens/top_panel.h"
 #include "screens/ui_manager.h"
 
@@ -109,6 +110,7 @@ void FireTopTrigger(std::string_view trigger) {
 void RegisterGameScreens() {
     RegisterGameManagerComponents();
     RegisterTopPanelComponents();
+    RegisterMechaViewComponents();
 }
 
 void ShowReminder(std::string_view layer, std::string_view text) {

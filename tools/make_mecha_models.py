@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes assets/Models/Mecha1..5.json: the five giant robots as low-poly shapes.
+"""Writes assets/Models/Mecha1..5.json: the five giant robots as low-poly shapes, and
+assets/Models/Platform.json, the round stand they are shown on.
 
 Each model has four groups of seven parts ("jijia" frame, "kaijia" armour, "wuqi" weapons,
 "tuijinqi" thrusters) whose children are named after the part's attachment point, material slot
@@ -347,9 +348,25 @@ MECHAS = [
 ]
 
 
+def platform():
+    """A dark disc with a glowing rim, its top at y = 0."""
+    return {
+        "name": "Platform",
+        "palette": [rgb("#1d2230"), rgb("#40ccff"), rgb("#2e3546")],
+        "root": {"name": "Platform", "shapes": [
+            cyl(1.7, 0.22, (0, -0.11, 0), 0, sides=24, taper=0.96),
+            cyl(1.72, 0.05, (0, -0.17, 0), 1, sides=24),
+            cyl(1.15, 0.03, (0, 0.005, 0), 2, sides=24),
+        ]},
+    }
+
+
 def main():
     out_dir = os.path.join("assets", "Models")
     os.makedirs(out_dir, exist_ok=True)
+    with open(os.path.join(out_dir, "Platform.json"), "w") as f:
+        json.dump(platform(), f, separators=(",", ":"))
+        f.write("\n")
     for n, m in enumerate(MECHAS, start=1):
         palette = [rgb(c) for c in m["palette"]]
         model = {

@@ -1,0 +1,142 @@
+// Model views beyond the mesh basics: materials looked up by slot at draw time, where a named
+// point of the model shows on the canvas, and painter's order where big parts cross.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "engine/model_view.h"
+#include "engine/world.h"
+
+namespace engine {
+namespace {
+
+constexpr RectF kRect{100, 200, 400, 400};
+
+CameraPose Front() {
+    CameraPose pose;
+    pose.position = {0, 0, 10};
+    pose.target = {0, 0, 0};
+    pose.fieldOfView = 90;
+    return pose;
+}
+
+size_t Opaque(const DrawTriangles& tris) {
+    size_t n = 0;
+    for (const TriangleVertex& v : tris.vertices) n += v.color.a >= 1;
+    return n;
+}
+
+// Two slot nodes, each a box, the second with an attachment point below it.
+std::shared_ptr<Model> TwoParts() {
+    auto model = std::make_shared<Model>();
+    model->palette = {{0.8f, 0.2f, 0.2f, 1}};
+    for (int slot = 0; slot < 2; ++slot) {
+        ModelNode* part = model->root.AddChild(slot == 0 ? "Chest" : "Arm");
+        part->material_slot = slot;
+        part->position = {slot == 0 ? -2.f : 2.f, 0, 0};
+        part->mesh = BoxMesh({1, 1, 1});
+        auto own = std::make_shared<Material>();
+        own->SetFloat("Vector1_69171069", 1);
+        part->material = own;
+    }
+    ModelNode* hand = model->root.Find("Arm")->AddChild("Hand");
+    hand->position = {0, -1, 0};
+    return model;
+}
+
+TEST(ModelViewMaterials, SlotLookupOverridesTheNodesOwnAndIsReadAtEveryDraw) {
+    ModelView view;
+    view.model = TwoParts();
+    view.ownPose = Front();
+    auto shared = std::make_shared<Material>();
+    shared->SetFloat("Vector1_69171069", 1);
+    view.slotMaterial = [&](int slot) -> const Material* {
+        return slot == 1 ? shared.get() : nullptr;
+    };
+    auto draw = [&] {
+        DrawList list;
+        view.AppendDraw(kRect, Color{}, list);
+        return Opaque(std::get<DrawTriangles>(list.commands.at(1)));
+    };
+    EXPECT_EQ(draw(), 0u) << "both parts start as holograms";
+    shared->SetFloat("Vector1_69171069", 0);
+    const size_t one_part = draw();
+    EXPECT_GT(one_part, 0u) << "a change to the looked-up material shows on the next draw";
+    view.model->root.Find("Chest")->material->SetFloat("Vector1_69171069", 0);
+    EXPECT_EQ(draw(), 2 * one_part) << "a slot the lookup answers null for keeps its own";
+    view.model->root.Find("Arm")->material->SetFloat("Vector1_69171069", 1);
+    EXPECT_EQ(draw(), 2 * one_part) << "the node's own material is not read where bound";
+}
+
+TEST(ModelViewPoints, NamedPointsProjectThroughTheViewsPlacementAndCamera) {
+    ModelView view;
+    view.model = TwoParts();
+    view.ownPose = Front();
+    // 90 degrees over 400 pixels: one unit at depth 10 is 20 pixels.
+    const float cx = kRect.x + kRect.w / 2, cy = kRect.y + kRect.h / 2;
+    struct Case {
+        const char* why;
+        float turn, scale;
+        Vec3 position;
+        std::optional<Vec2> want;
+    };
+    const Case cases[] = {
+        {"as placed", 0, 1, {}, Vec2{cx + 40, cy + 20}},
+        {"turned half round, the arm is on the other side", 180, 1, {}, Vec2{cx - 40, cy + 20}},
+        {"scaled and moved with the view", 0, 2, {0, 1, 0}, Vec2{cx + 80, cy + 20}},
+        {"behind the camera", 0, 1, {0, 0, 12}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        view.rotation = Affine::Rotation({0, 1, 0}, c.turn);
+        view.scale = c.scale;
+        view.position = c.position;
+        const std::optional<Vec2> at = view.ProjectNode("Arm/Hand", kRect);
+        ASSERT_EQ(at.has_value(), c.want.has_value());
+        if (!at) continue;
+        EXPECT_NEAR(at->x, c.want->x, 1e-2f);
+        EXPECT_NEAR(at->y, c.want->y, 1e-2f);
+    }
+    view.rotation = {};
+    view.scale = 1;
+    view.position = {};
+    EXPECT_FALSE(view.ProjectNode("Arm/Foot", kRect));
+    EXPECT_FALSE(view.ProjectNode("Hand", kRect)) << "paths start at the model's top";
+
+    // A part's scale parameter grows what hangs below it, as it grows the part itself.
+    auto big = std::make_shared<Material>();
+    big->SetFloat("Vector1_F4CAA219", 2);
+    view.slotMaterial = [&](int slot) -> const Material* {
+        return slot == 1 ? big.get() : nullptr;
+    };
+    const std::optional<Vec2> grown = view.ProjectNode("Arm/Hand", kRect);
+    ASSERT_TRUE(grown);
+    EXPECT_NEAR(grown->y, cy + 40, 1e-2f);
+}
+
+TEST(ModelViewPoints, TheObjectsOwnRectAndTheSceneCameraAreUsed) {
+    World world;
+    GameObject* cam = world.CreateObject("Main Camera");
+    auto* camera = cam->AddComponent<Camera3D>();
+    camera->pose = Front();
+    GameObject* o = world.CreateObject("Mecha");
+    o->rectTransform.anchorMin = o->rectTransform.anchorMax = {0, 1};
+    o->rectTransform.pivot = {0, 1};
+    o->rectTransform.anchoredPosition = {kRect.x, -kRect.y};
+    o->rectTransform.sizeDelta = {kRect.w, kRect.h};
+    auto* view = o->AddComponent<ModelView>();
+    view->model = TwoParts();
+    view->camera = camera;
+    const auto at = view->ProjectNode("Arm/Hand");
+    const auto want = view->ProjectNode("Arm/Hand", kRect);
+    ASSERT_TRUE(at && want);
+    EXPECT_NEAR(at->x, want->x, 1e-3f);
+    EXPECT_NEAR(at->y, want->y, 1e-3f);
+    camera->fieldOfView() = 60;  // a zoom of the shared camera moves the point
+    EXPECT_GT(view->ProjectNode("Arm/Hand")->x, at->x + 1);
+}
+
+}  // namespace
+}  // namespace engine
