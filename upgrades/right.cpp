@@ -10,6 +10,7 @@
 #include "core/production.h"
 #include "core/tools.h"
 #include "engine/log.h"
+#include "engine/model_view.h"
 #include "engine/random.h"
 #include "engine/scene_file.h"
 #include "framework/audio_manager.h"
@@ -26,6 +27,16 @@ namespace {
 constexpr std::string_view kBuildState = "Vector1_69171069";
 constexpr engine::Color kWhite{1, 1, 1, 1};
 constexpr engine::Color kBlack{0, 0, 0, 1};
+
+// Puts `o`, a child of `parent` anchored at a point, with its pivot on the y-down canvas point.
+void PlaceAt(engine::GameObject& o, const engine::GameObject& parent, engine::Vec2 at) {
+    const engine::Placement p = parent.placement();
+    engine::Vec2 local;
+    if (!p.ToLocal(engine::FlipY(at), local)) return;
+    const engine::Vec2 anchor = o.rectTransform.anchorMin;
+    o.rectTransform.anchoredPosition = {local.x - (anchor.x - p.pivot.x) * p.size.x,
+                                        local.y - (anchor.y - p.pivot.y) * p.size.y};
+}
 
 GameDataManager& Data() {
     return GameDataManager::GetInstance();
@@ -392,25 +403,37 @@ void Right::ParticleOnMecha(bool ison, int IdIndex) {
     static constexpr std::array<std::string_view, 4> kPaired = {"_hand", "_arm", "_leg", "_foot"};
     static constexpr std::array<std::string_view, 4> kPoints = {"Hand", "Arm", "Leg", "Foot"};
     const std::string& p = row->PPosition;
-    engine::GameObject* point = nullptr;
+    // Paths below the model: an object of the scene, or a point of its 3D model.
+    std::string paired_path;
     const bool paired_system = _System == _system::mecha || _System == _system::armour;
     for (size_t n = 0; paired_system && n < kPaired.size(); ++n) {
         std::string name(kPaired[n]);
         if (_System == _system::armour) name += "_armor";
         if (p != name) continue;
         const char side = engine::Rng().Range(0, 2) == 0 ? 'L' : 'R';
-        point = model->Find("MechaPos/" + std::string(kPoints[n]) + side);
+        paired_path = "MechaPos/" + std::string(kPoints[n]) + side;
         break;
     }
+    const std::string part_path = std::string(kGroups[static_cast<size_t>(_System)]) + "/" + p;
+    engine::GameObject* point = paired_path.empty() ? nullptr : model->Find(paired_path);
+    if (!point) point = model->Find(part_path);
+    std::optional<engine::Vec2> on_model;
     if (!point) {
-        engine::GameObject* group = model->Find(std::string(kGroups[static_cast<size_t>(_System)]));
-        point = group ? group->Find(p) : nullptr;
+        if (auto* view = model->GetComponent<engine::ModelView>()) {
+            if (!paired_path.empty()) on_model = view->ProjectNode(paired_path);
+            if (!on_model) on_model = view->ProjectNode(part_path);
+        }
     }
-    if (!point) return;
+    if (!point && !on_model) return;
     if (engine::GameObject* hit =
             PoolManager::GetInstance().Getobj("Prefabs/SwordHitBlueCritical")) {
-        hit->SetParent(point);
-        hit->rectTransform.anchoredPosition = {0, 0};
+        if (point) {
+            hit->SetParent(point);
+            hit->rectTransform.anchoredPosition = {0, 0};
+        } else {
+            hit->SetParent(model);
+            PlaceAt(*hit, *model, *on_model);
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "screens/game_screens.h"
 #include "screens/rotation.h"
 #include "tests/framework/game_world.h"
+#include "upgrades/right.h"
 
 namespace {
 
@@ -133,6 +134,52 @@ TEST_F(MechaArea, ADragOnTheMechaTurnsItAndADragFromAButtonDoesNot) {
     EXPECT_NEAR(Heading(1), turned, 1e-3f) << "the side menu keeps the drag";
     Drag(Centre("Canvas/Bot/MainScreen/TopPanel/Click"), -150);
     EXPECT_NEAR(Heading(1), turned, 1e-3f) << "so does the crystal";
+}
+
+TEST_F(MechaArea, TheHitParticleShowsOnTheAttachmentPointOfTheMechaOnShow) {
+    auto panels = world->Find("Canvas")->GetComponentsInChildren<Right>(true);
+    ASSERT_EQ(panels.size(), 1u);
+    Right& panel = *panels[0];
+    const engine::RectF area = world->Find(kArea)->placement().DrawRect();
+    struct Case {
+        const char* why;
+        _system system;
+        int part;
+        std::vector<std::string> points;  // where it may land, below the model
+    };
+    const Case cases[] = {
+        {"an arm of the frame: the left or the right",
+         _system::mecha,
+         1,
+         {"MechaPos/ArmL", "MechaPos/ArmR"}},
+        {"a leg of the armour", _system::armour, 10, {"MechaPos/LegL", "MechaPos/LegR"}},
+        {"a weapon, on its own part", _system::weapon, 14, {"wuqi/HandR"}},
+        {"a thruster on the back", _system::power, 22, {"tuijinqi/Back"}},
+    };
+    engine::ModelView* view = View(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        panel._System = c.system;
+        panel.ParticleOnMecha(true, c.part);
+        engine::GameObject* hit = nullptr;
+        for (size_t i = 0; i < Robo(1)->childCount(); ++i) {
+            engine::GameObject* o = Robo(1)->GetChild(i);
+            if (o->name() == "Prefabs/SwordHitBlueCritical" && o->activeSelf()) hit = o;
+        }
+        ASSERT_NE(hit, nullptr);
+        const engine::RectF r = hit->placement().DrawRect();
+        const engine::Vec2 at{r.x + r.w / 2, r.y + r.h / 2};
+        EXPECT_TRUE(at.x > area.x && at.x < area.x + area.w && at.y > area.y &&
+                    at.y < area.y + area.h);
+        float nearest = 1e9f;
+        for (const std::string& point : c.points) {
+            const auto want = view->ProjectNode(point);
+            ASSERT_TRUE(want) << point;
+            nearest = std::min(nearest, std::hypot(want->x - at.x, want->y - at.y));
+        }
+        EXPECT_LT(nearest, 0.5f);
+        hit->SetActive(false);
+    }
 }
 
 }  // namespace
