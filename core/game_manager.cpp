@@ -155,6 +155,7 @@ void GameManager::Total() {
 bool GameManager::E_GiveProgress(int type) {
     auto& data = Data();
     const bool offered = production.E_GiveProgress(type, data._level, data._playerdata);
+    if (type >= 0 && type < 5) Call(links.ShowMechaProgress, type, GetRoboProgress(type));
     if (offered && type == 0) SetActive(Gexin, true);
     return offered;
 }

@@ -43,6 +43,8 @@ struct GameLinks {
         ShowTapNumber;
     // Mecha 1-5 on the Mecha screen with the first system of the upgrade menu open.
     std::function<void(int mecha)> ShowMecha;
+    // The build progress (0..1) of Mecha `type` + 1 on the Mecha panel's bar and text.
+    std::function<void(int type, float progress)> ShowMechaProgress;
     std::function<void(std::string_view guide, std::string_view layer)> CreateGuide;
     std::function<void(int step)> TutorialToStep;
 };

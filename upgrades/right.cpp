@@ -21,6 +21,7 @@
 #include "platform/sdk_manager.h"
 #include "platform/you_meng.h"
 #include "upgrades/find_named.h"
+#include "upgrades/robot_panel.h"
 
 namespace {
 
@@ -222,8 +223,9 @@ void Right::Onclick(const ButtonCons& confine, PartMaterial* postion, int parts_
                 level = step.new_level;
                 if (old_level / 1000 != level / 1000) PlaySound("lvup_1");
                 MonitorAndTotal();
-                MaterialRe(confine.LvMax, level, postion, confine,
-                           parts_id + GlobalData::current_robot + GlobalData::current_panel);
+                RobotPanel::MaterialRe(
+                    confine.LvMax, level, postion, confine,
+                    parts_id + GlobalData::current_robot + GlobalData::current_panel);
                 ParticleOnMecha(data._playerdata.Praticle, i);
                 ClickAmation(button_name);
             } else {
@@ -365,29 +367,6 @@ void Right::LockCheck(const ButtonCons& button) {
         return;
     }
     SetText(c.unlock.get(), RequirementText(button, language));
-}
-
-void Right::MaterialRe(float LvMax, int level, PartMaterial* material, const ButtonCons& cons,
-                       int parts_id) {
-    if (!material) return;
-    material->SetFloat("Vector1_F4CAA219", cons.Scal);
-    material->SetFloat("Vector1_AC79697C", cons.Metallic);
-    material->SetFloat("Vector1_EC9682B0", cons.Smoothness);
-    const float lv = static_cast<float>(level);
-    float v = 0;
-    if (lv == LvMax) {
-        v = 0;
-    } else if (level == 0) {
-        v = 1;
-    } else {
-        const Config_Parts* entry = LoadConfigData::config_PartsManager().GetData(parts_id);
-        if (!entry) {
-            engine::Debug::LogWarning("Config_Parts 没有 " + std::to_string(parts_id));
-            return;
-        }
-        v = entry->min + (1.0f - lv / LvMax) * (entry->max - entry->min);
-    }
-    material->SetFloat(kBuildState, v);
 }
 
 void Right::ParticleOnMecha(bool ison, int IdIndex) {

@@ -53,9 +53,6 @@ class Right : public engine::Component {
     // Buys the next step for part row `confine`; `parts_id` is its slot 1-7.
     void Onclick(const ButtonCons& confine, PartMaterial* postion, int parts_id);
     void ChangeM();
-    // Build state of a part on the model; `parts_id` is its visual-part id (1101 ... 5407).
-    static void MaterialRe(float LvMax, int level, PartMaterial* material, const ButtonCons& cons,
-                           int parts_id);
     void LockCheck(const ButtonCons& button);
     void ParticleOnMecha(bool ison, int IdIndex);
     void ClickAmation(std::string_view buttonname);

@@ -3,11 +3,13 @@
 #include "upgrades/bot_panel.h"
 #include "upgrades/produce_on_click.h"
 #include "upgrades/right.h"
+#include "upgrades/robot_panel.h"
 
 void RegisterUpgradeComponents() {
     RegisterRightComponent();
     RegisterBotPanelComponent();
     RegisterProduceOnClickComponent();
+    RegisterRobotPanelComponent();
 }
 
 extern "C" {

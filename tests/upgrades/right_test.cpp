@@ -11,6 +11,7 @@
 #include "framework/global_data.h"
 #include "framework/pool_manager.h"
 #include "tests/upgrades/upgrade_scene.h"
+#include "upgrades/robot_panel.h"
 
 namespace {
 
@@ -247,7 +248,7 @@ TEST_F(RightPanel, BuildStateFollowsTheLevelBetweenTheConfiguredEnds) {
         float state;
     };
     for (const Case& c : {Case{0, 1.0f}, Case{5000, 0.0f}, Case{2500, 0.5f}, Case{1000, 0.68f}}) {
-        Right::MaterialRe(r.LvMax, c.level, &m, r, 1105);
+        RobotPanel::MaterialRe(r.LvMax, c.level, &m, r, 1105);
         EXPECT_FLOAT_EQ(m.GetFloat("Vector1_69171069", -1), c.state) << c.level;
     }
     EXPECT_FLOAT_EQ(m.GetFloat("Vector1_F4CAA219", -1), r.Scal);
