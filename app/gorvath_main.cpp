@@ -312,8 +312,6 @@ class WarningSink : public engine::LogSink {
 int Simulate(const Options& o) {
     engine::Debug::AddSink(std::make_shared<WarningSink>());
     engine::SetAssetsRoot(o.assets);
-    auto audio = OpenAudio(true);
-    SetAudioBackend(audio.get());
     SimOptions options;
     options.seconds = o.simulate;
     options.bot = o.bot;
@@ -324,7 +322,6 @@ int Simulate(const Options& o) {
         Simulator sim(options);
         report = sim.Run();
     }
-    SetAudioBackend(nullptr);
     std::fputs(FormatSimReport(report).c_str(), stdout);
     if (!o.report.empty()) {
         std::ofstream out(o.report);

@@ -14,6 +14,7 @@
 
 class GameSession;
 namespace engine {
+class AudioBackend;
 class GameObject;
 class ManualWallClock;
 }  // namespace engine
@@ -95,6 +96,7 @@ class Simulator : private SimPlayer {
     SimOptions options_;
     std::unique_ptr<SimBot> bot_;
     std::shared_ptr<engine::ManualWallClock> wall_;
+    std::unique_ptr<engine::AudioBackend> audio_;
     std::unique_ptr<GameSession> session_;
     SimReport report_;
     double time_ = 0;
