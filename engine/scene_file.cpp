@@ -409,19 +409,24 @@ GameObject* BuildObject(FileLoad& load, const json& j, const std::string& at, Ga
                         bool top);
 void ResolveRefs(FileLoad& load);
 
-// { "include": "UI/RobotPanel", "active": false }: the object of another file built in place.
-// Its references are paths inside that file, from its own top object.
+// { "include": "UI/RobotPanel", "active": false }: the object of another file built in place,
+// optionally under another "name" (one file, several copies). Its references are paths inside
+// that file, from its own top object.
 GameObject* BuildIncluded(FileLoad& load, const json& j, const std::string& at,
                           GameObject* parent) {
     const json& path = j.at("include");
     if (!path.is_string()) load.Fail(at + "/include", "expected the game path of an object file");
     std::optional<bool> active;
+    std::optional<std::string> rename;
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (it.key() == "include") continue;
         if (it.key() == "active" && it.value().is_boolean()) {
             active = it.value().get<bool>();
+        } else if (it.key() == "name" && it.value().is_string()) {
+            rename = it.value().get<std::string>();
         } else {
-            load.Fail(at + PointerKey(it.key()), "an include takes only \"active\" beside it");
+            load.Fail(at + PointerKey(it.key()),
+                      "an include takes only \"active\" and \"name\" beside it");
         }
     }
     const std::string game_path = path.get<std::string>();
@@ -436,6 +441,7 @@ GameObject* BuildIncluded(FileLoad& load, const json& j, const std::string& at,
         GameObject* o = BuildObject(nested, doc, "", parent, false);
         nested.roots.push_back(o);
         ResolveRefs(nested);
+        if (rename) o->set_name(*rename);
         if (active) o->SetActive(*active);
         return o;
     } catch (const SceneFileError& e) {

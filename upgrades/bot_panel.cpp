@@ -10,14 +10,6 @@
 #include "framework/global_data.h"
 #include "upgrades/find_named.h"
 
-namespace {
-
-void Show(engine::GameObject* o, bool on) {
-    if (o && o->activeSelf() != on) o->SetActive(on);
-}
-
-}  // namespace
-
 void BotPanel::on_awake() {
     if (!instance) instance = this;
     if (right1) _right = right1->GetComponent<Right>();
@@ -34,6 +26,18 @@ void BotPanel::on_awake() {
     if (!scrollbar)
         if (engine::GameObject* bar = FindNamedBelow(gameObject(), "Scrollbar"))
             scrollbar = bar->GetComponent<engine::Scrollbar>();
+    if (engine::GameObject* view = FindNamedBelow(gameObject(), "Scroll View")) {
+        scroll_view_ = view->GetComponent<engine::ScrollRect>();
+        if (scroll_view_) parts_content_ = scroll_view_->content;
+    }
+    _right5 = SkillPanel(1);
+    for (int mecha = 1; mecha <= 5; ++mecha) {
+        Right5* page = SkillPanel(mecha);
+        if (!page)
+            engine::Debug::LogError("BotPanel: 技能页 " + std::to_string(mecha) + " 没有 Right5");
+        // The pages sit in the menu's list and scroll with the menu's bar.
+        if (page && !page->scrollbar) page->scrollbar = scrollbar;
+    }
     change_lan_ = EventCenter::GetInstance().Subscribe(
         "ChangeLan", [this](const std::any& info) { ChangeLan(info); });
 }
@@ -81,10 +85,17 @@ void BotPanel::SetTab(int k) {
     }
 }
 
+void BotPanel::ScrollOver(engine::GameObject* content) {
+    if (!scroll_view_ || !content || scroll_view_->content.get() == content) return;
+    scroll_view_->content = content;
+    scroll_view_->LinkScrollbars();
+}
+
 void BotPanel::ShowPartTab(int k) {
     AudioManager::GetInstance().PlaySound("button_ui");
+    ScrollOver(parts_content_.get());
     if (scrollbar) scrollbar->set_value(1);
-    Show(right1.get(), true);
+    SetActive(right1.get(), true);
     const std::vector<const ButtonCons*>* lists[] = {&panel1, &panel2, &panel3, &panel4};
     GlobalData::current_panel = 100 * k;
     if (_right) {
@@ -102,23 +113,39 @@ engine::GameObject* BotPanel::SkillPage(int mecha) const {
     return mecha >= 1 && mecha <= 5 ? pages[mecha - 1]->get() : nullptr;
 }
 
+Right5* BotPanel::SkillPanel(int mecha) const {
+    engine::GameObject* page = SkillPage(mecha);
+    return page ? page->GetComponent<Right5>() : nullptr;
+}
+
 void BotPanel::Show_Right5() {
     AudioManager::GetInstance().PlaySound("button_ui");
     if (scrollbar) scrollbar->set_value(1);
     if (GameDataManager::GetInstance()._playerdata.Guide && Step903) Step903();
     SetTab(5);
-    engine::GameObject* page = SkillPage(GameDataManager::GetInstance()._playerdata.robottype);
-    if (!page) return;
+    const int mecha = GameDataManager::GetInstance()._playerdata.robottype;
+    engine::GameObject* page = SkillPage(mecha);
+    Right5* panel = SkillPanel(mecha);
+    if (!page || !panel) return;
+    _right5 = panel;
     ClosePanel5();
-    Show(page, true);
-    Show(right1.get(), false);
+    SetActive(page, true);
+    SetActive(right1.get(), false);
+    // The bar follows the page from here, so the redraw's return to the top moves the page.
+    ScrollOver(page);
+    panel->Init(_consofrobot, _record);
+    panel->AddButton_(mecha - 1);
+    panel->Refresh();
 }
 
 void BotPanel::ClosePanel5() {
-    for (int mecha = 1; mecha <= 5; ++mecha) Show(SkillPage(mecha), false);
+    for (int mecha = 1; mecha <= 5; ++mecha) SetActive(SkillPage(mecha), false);
 }
 
 void BotPanel::ChangeLan(const std::any& language) {
+    // The skill pages hear the language from the menu, shown or not.
+    for (int mecha = 1; mecha <= 5; ++mecha)
+        if (Right5* page = SkillPanel(mecha)) page->ChangeLan(language);
     const int* lan = std::any_cast<int>(&language);
     if (!lan || (*lan != 0 && *lan != 1)) return;
     for (int k = 0; k < kTabs; ++k) {

@@ -12,6 +12,7 @@
 #include "engine/ui.h"
 #include "framework/event_center.h"
 #include "upgrades/right.h"
+#include "upgrades/right5.h"
 
 class BotPanel : public engine::Component {
   public:
@@ -34,6 +35,8 @@ class BotPanel : public engine::Component {
     std::vector<const ButtonCons*> panel1, panel2, panel3, panel4;
     // The skill pages of Mechas 1-5.
     engine::Handle<engine::GameObject> right5, right5_1, right5_2, right5_3, right5_4;
+    // The skill page shown last.
+    Right5* _right5 = nullptr;
     // The tab buttons; IsOn[k] is tab k + 1's selected flag, shown as its look.
     std::array<engine::Handle<engine::Image>, kTabs> button;
     std::array<bool, kTabs> IsOn{};
@@ -54,6 +57,7 @@ class BotPanel : public engine::Component {
 
     // The skill page object of Mecha 1-5, or null.
     engine::GameObject* SkillPage(int mecha) const;
+    Right5* SkillPanel(int mecha) const;
 
   private:
     void on_awake() override;
@@ -61,8 +65,12 @@ class BotPanel : public engine::Component {
     void on_destroy() override;
     void ShowPartTab(int k);
     void SetTab(int k);
+    // The list the menu's scroll view moves: the part panel's, or the skill page on show.
+    void ScrollOver(engine::GameObject* content);
 
     EventSubscription change_lan_;
+    engine::Handle<engine::ScrollRect> scroll_view_;
+    engine::Handle<engine::GameObject> parts_content_;
 };
 
 void RegisterBotPanelComponent();

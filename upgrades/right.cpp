@@ -43,15 +43,6 @@ GameDataManager& Data() {
     return GameDataManager::GetInstance();
 }
 
-void SetText(engine::Text* t, std::string_view value) {
-    // The once-a-second redraw writes only what changed.
-    if (t && t->text != value) t->text = std::string(value);
-}
-
-void SetActive(engine::GameObject* o, bool on) {
-    if (o && o->activeSelf() != on) o->SetActive(on);
-}
-
 void Shake() {
     if (SDKManager::instance) SDKManager::instance->Shake(30);
 }

@@ -4,12 +4,14 @@
 #include "upgrades/produce_on_click.h"
 #include "upgrades/right.h"
 #include "upgrades/robot_panel.h"
+#include "upgrades/right5.h"
 
 void RegisterUpgradeComponents() {
     RegisterRightComponent();
     RegisterBotPanelComponent();
     RegisterProduceOnClickComponent();
     RegisterRobotPanelComponent();
+    RegisterRight5Component();
 }
 
 extern "C" {

@@ -160,8 +160,8 @@ TEST_F(SceneFiles, MalformedFilesNameTheFileAndThePlace) {
          R"({ "objects": [ { "name": "A", "children": [ { "include": "UI/Nowhere" } ] } ] })",
          "/objects/0/children/0/include: UI/Nowhere.json"},
         {"entry beside an include",
-         R"({ "objects": [ { "name": "A", "children": [ { "include": "UI/Part", "name": "B" } ] } ] })",
-         "/objects/0/children/0/name"},
+         R"({ "objects": [ { "name": "A", "children": [ { "include": "UI/Part", "rect": {} } ] } ] })",
+         "/objects/0/children/0/rect"},
         {"error inside an included file",
          R"({ "objects": [ { "name": "A", "children": [ { "include": "UI/Broken" } ] } ] })",
          "UI/Broken.json: /children/0/rect"},
@@ -282,6 +282,28 @@ TEST_F(SceneFiles, IncludedFileIsBuiltInPlaceWithItsOwnReferences) {
     EXPECT_EQ(world.Find("Canvas/After")->GetComponent<Gauge>()->seen_at_awake, "0:inside");
     dialog->SetActive(true);
     EXPECT_EQ(dialog->GetComponent<Gauge>()->seen_at_awake, "7:inside");
+}
+
+TEST_F(SceneFiles, OneIncludedFileGivesSeveralCopiesUnderTheirOwnNames) {
+    Write("UI/Page", R"({ "name": "Page",
+      "components": [ { "type": "Gauge", "fields": { "label": "Page/Body" } } ],
+      "children": [ { "name": "Body", "components": [ { "type": "Text",
+                                                         "fields": { "text": "row" } } ] } ] })");
+    Write("Scenes/Main", R"({ "objects": [ { "name": "Canvas", "children": [
+        { "include": "UI/Page", "name": "page1" },
+        { "include": "UI/Page", "name": "page2", "active": false } ] } ] })");
+    World world;
+    world.LoadScene("Scenes/Main");
+    GameObject* first = world.Find("Canvas/page1");
+    GameObject* second = world.Find("Canvas/page2");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(world.Find("Canvas/Page"), nullptr);
+    // Each copy's references point into that copy.
+    EXPECT_EQ(first->GetComponent<Gauge>()->label.get(), first->Find("Body")->GetComponent<Text>());
+    second->SetActive(true);
+    EXPECT_EQ(second->GetComponent<Gauge>()->label.get(),
+              second->Find("Body")->GetComponent<Text>());
 }
 
 }  // namespace
