@@ -3,8 +3,8 @@
 #include "upgrades/bot_panel.h"
 #include "upgrades/produce_on_click.h"
 #include "upgrades/right.h"
-#include "upgrades/robot_panel.h"
 #include "upgrades/right5.h"
+#include "upgrades/robot_panel.h"
 
 void RegisterUpgradeComponents() {
     RegisterRightComponent();
