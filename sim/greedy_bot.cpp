@@ -16,6 +16,7 @@
 #include "upgrades/bot_panel.h"
 #include "upgrades/produce_on_click.h"
 #include "upgrades/right.h"
+#include "upgrades/robot_panel.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr double kTapsPerSecond = 3;
 constexpr double kThinkEvery = 1;
 constexpr int kPressesPerFrame = 20;
 constexpr double kLongestSaving = 30;
+constexpr double kPanelRetry = 600;
 constexpr int kPartsPerMecha = 28;
 constexpr int kPartsPerSystem = 7;
 
@@ -47,7 +49,7 @@ double ProduceWith(const LevelList& levels) {
 }
 
 struct Action {
-    enum class Kind { None, Levels, ProduceLevel } kind = Kind::None;
+    enum class Kind { None, Levels, ProduceLevel, BuyMecha } kind = Kind::None;
     int part = -1;
     int target = 0;  // the level (or production level) to reach
     double cost = 0;
@@ -60,11 +62,12 @@ class GreedyBot : public SimBot {
         owed_taps_ = std::min(1.0, owed_taps_ + kTapsPerSecond * player.frameSeconds());
         if (owed_taps_ >= 1 && player.Tap()) owed_taps_ -= 1;
         if (player.time() < next_think_) return;
+        if (panel_broken_ && player.time() >= retry_panel_at_) panel_broken_ = false;
         next_think_ = player.time() + kThinkEvery;
         int presses = 0;
         // Several cheap purchases may be due at once; each is chosen again on the new records.
         while (presses < kPressesPerFrame) {
-            const Action best = Best(player);
+            const Action best = Best();
             if (best.kind == Action::Kind::None) return;
             const double energy = EnergyValue();
             std::fprintf(stderr, "t=%.0f best part %d -> %d cost %.0f score %.1f energy %.0f\n",
@@ -84,14 +87,14 @@ class GreedyBot : public SimBot {
 
   private:
     // The purchase that has paid for itself soonest, counting the wait until it is affordable.
-    Action Best(SimPlayer& player) {
+    Action Best() {
         const auto& data = Data();
         const GameDataMgr& tables = GameDataMgr::GetInstance();
         const double produce_now = ProduceWith(data._level);
         rate_ = produce_now + kTapsPerSecond * double(ClickEnergy(data._playerdata.ClickLv));
         const double rate = std::max(1.0, rate_);
         std::array<bool, 6> reachable{};
-        for (int m = 1; m <= 5; ++m) reachable[m] = Reachable(player, m);
+        for (int m = 1; m <= 5; ++m) reachable[m] = Reachable(m);
         std::vector<ProduceOnClick*> produce_rows(kPartCount, nullptr);
         if (BotPanel* menu = BotPanel::instance) {
             for (int m = 1; m <= 5; ++m) {
@@ -105,11 +108,18 @@ class GreedyBot : public SimBot {
         const double energy = EnergyValue();
         Action best;
         auto consider = [&](Action a, double gain, bool free) {
-            if (gain <= 0) return;
+            if (gain <= 0 && a.kind != Action::Kind::BuyMecha) return;
             const double wait = std::max(0.0, (a.cost - energy) / rate);
-            a.score = free ? 0.0 : wait + a.cost / gain;
+            a.score = free ? 0.0 : wait + (gain > 0 ? a.cost / gain : 0.0);
             if (a.score < best.score) best = a;
         };
+        // An offered Mecha is bought as soon as it is affordable: its parts are the road on.
+        for (int m = 2; m <= 5 && !panel_broken_; ++m) {
+            const Player& p = data._playerdata;
+            if (!p.RoboUnlock[m - 1] || p.RoboBuy[m - 1]) continue;
+            consider({Action::Kind::BuyMecha, 28 * (m - 1), m, double(RobotPanel::kPrice[m - 1])},
+                     0, false);
+        }
         for (int id = 0; id < kPartCount; ++id) {
             if (!data.lockList.UnLock[id] || !reachable[id / kPartsPerMecha + 1]) continue;
             const ButtonCons* row = tables.GetButtonCon(id);
@@ -165,15 +175,10 @@ class GreedyBot : public SimBot {
 
     // Whether the bot can get to the parts of Mecha `mecha`: it is bought, and on show or
     // reachable through the Mecha panel.
-    static bool Reachable(SimPlayer& player, int mecha) {
+    bool Reachable(int mecha) const {
         const Player& p = Data()._playerdata;
         if (mecha < 1 || mecha > 5 || !p.RoboBuy[mecha - 1]) return false;
-        if (p.robottype == mecha) return true;
-        if (!player.Find("Robot" + std::to_string(mecha))) {
-            player.NoteMissing("Robot" + std::to_string(mecha));
-            return false;
-        }
-        return true;
+        return p.robottype == mecha || !panel_broken_;
     }
 
     // The production-level row of part `id` on the skill page of its Mecha, if there is one.
@@ -189,6 +194,7 @@ class GreedyBot : public SimBot {
     // Presses the buttons that make `a` happen; the number of presses, 0 when it could not.
     int Carry(SimPlayer& player, const Action& a, int budget) {
         const int mecha = a.part / kPartsPerMecha + 1;
+        if (a.kind == Action::Kind::BuyMecha) return BuyMecha(player, mecha);
         if (!ShowMecha(player, mecha)) return 0;
         if (a.kind == Action::Kind::ProduceLevel) {
             if (!player.Press("Tab5")) return 0;
@@ -228,11 +234,47 @@ class GreedyBot : public SimBot {
         return Data()._playerdata.multiplying == m;
     }
 
-    static bool ShowMecha(SimPlayer& player, int mecha) {
+    // The Mecha panel, opened from the side menu's Mecha button; null (and the panel left
+    // alone for a while) when that does not open it.
+    engine::GameObject* OpenMechaPanel(SimPlayer& player) {
+        engine::GameObject* panel = player.Find("RobotPanel");
+        if (panel && !panel->activeInHierarchy()) player.Press("button_Left6");
+        if (panel && panel->activeInHierarchy()) return panel;
+        if (panel)
+            player.NoteMissing("a side menu button opening the Mecha panel");
+        else
+            player.NoteMissing("RobotPanel");
+        panel_broken_ = true;
+        retry_panel_at_ = player.time() + kPanelRetry;
+        return nullptr;
+    }
+
+    void CloseMechaPanel(SimPlayer& player, engine::GameObject& panel) {
+        if (panel.activeInHierarchy()) player.Press("Close", &panel);
+    }
+
+    bool ShowMecha(SimPlayer& player, int mecha) {
         if (Data()._playerdata.robottype == mecha) return true;
-        if (!player.Press("button_Left6")) return false;
-        player.Press("Robot" + std::to_string(mecha));
+        engine::GameObject* panel = OpenMechaPanel(player);
+        if (!panel) return false;
+        player.Press("Robot" + std::to_string(mecha), panel);
+        CloseMechaPanel(player, *panel);
         return Data()._playerdata.robottype == mecha;
+    }
+
+    // The Mecha's card on the Mecha panel, then the confirm dialog's button.
+    int BuyMecha(SimPlayer& player, int mecha) {
+        engine::GameObject* panel = OpenMechaPanel(player);
+        if (!panel) return 0;
+        player.Press("Robot" + std::to_string(mecha), panel);
+        engine::GameObject* confirm = player.Find("Comfirm_Button");
+        if (!confirm || !player.Click(*confirm)) {
+            player.NoteMissing("Comfirm_Button");
+            panel_broken_ = true;
+            retry_panel_at_ = player.time() + kPanelRetry;
+        }
+        CloseMechaPanel(player, *panel);
+        return Data()._playerdata.RoboBuy[mecha - 1] ? 3 : 0;
     }
 
     // The part tab of system `group` (0-3) of the Mecha on show.
@@ -250,7 +292,10 @@ class GreedyBot : public SimBot {
 
     double owed_taps_ = 0;
     double next_think_ = 0;
-    double rate_ = 0;  // energy per second, taps included, when the bot last looked
+    double rate_ = 0;
+    // The Mecha panel or its dialog did not answer; tried again at retry_panel_at_.
+    bool panel_broken_ = false;
+    double retry_panel_at_ = 0;  // energy per second, taps included, when the bot last looked
     std::vector<std::vector<int>> dependents_;  // parts whose unlock watches part i
 };
 

@@ -1,5 +1,6 @@
 // The greedy player through the real scene: it buys, production rises, and what the report
 // says matches what the game saved.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -74,6 +75,19 @@ TEST_F(SimTest, TheGreedyReportAgreesWithTheSavedRecords) {
                 return m.kind == SimMilestone::Kind::MechaOffered && m.value == k + 1;
             });
         EXPECT_EQ(offered, player.RoboUnlock[k]) << "Mecha " << k + 1;
+    }
+}
+
+TEST_F(SimTest, AnOfferedMechaIsBoughtOrTheReportSaysWhatStoppedIt) {
+    const SimReport r = Play(Gifted("greedy", 60));
+    const bool bought = std::any_of(r.milestones.begin(), r.milestones.end(), [](const auto& m) {
+        return m.kind == SimMilestone::Kind::MechaBought && m.value == 2;
+    });
+    if (bought) {
+        SUCCEED() << "Mecha 2 bought through the Mecha panel";
+    } else {
+        EXPECT_FALSE(r.missing.empty()) << FormatSimReport(r);
+        EXPECT_NE(FormatSimReport(r).find("not in the scene, skipped: "), std::string::npos);
     }
 }
 
