@@ -10,22 +10,18 @@
 #include "framework/global_data.h"
 #include "upgrades/find_named.h"
 
-void BotPanel::on_awake() {
+void BotPanel::on_panel_awake() {
     if (!instance) instance = this;
     if (right1) _right = right1->GetComponent<Right>();
     if (!_right) engine::Debug::LogError("BotPanel: right1 没有 Right");
     _record.assign(kPartCount, false);
     for (int k = 0; k < kTabs; ++k) {
         const std::string n = std::to_string(k + 1);
-        if (engine::GameObject* tab = FindNamedBelow(gameObject(), "Tab" + n))
-            button[k] = tab->GetComponent<engine::Image>();
-        if (engine::GameObject* label = FindNamedBelow(gameObject(), "Text" + n))
-            text[k] = label->GetComponent<engine::Text>();
+        button[k] = GetChildrensComponents<engine::Image>("Tab" + n);
+        text[k] = GetChildrensComponents<engine::Text>("Text" + n);
         if (!button[k] || !text[k]) engine::Debug::LogError("BotPanel: 找不到 Tab" + n);
     }
-    if (!scrollbar)
-        if (engine::GameObject* bar = FindNamedBelow(gameObject(), "Scrollbar"))
-            scrollbar = bar->GetComponent<engine::Scrollbar>();
+    if (!scrollbar) scrollbar = GetChildrensComponents<engine::Scrollbar>("Scrollbar");
     if (engine::GameObject* view = FindNamedBelow(gameObject(), "Scroll View")) {
         scroll_view_ = view->GetComponent<engine::ScrollRect>();
         if (scroll_view_) parts_content_ = scroll_view_->content;

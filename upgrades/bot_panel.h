@@ -10,11 +10,12 @@
 #include "core/tables.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "framework/basepanel.h"
 #include "framework/event_center.h"
 #include "upgrades/right.h"
 #include "upgrades/right5.h"
 
-class BotPanel : public engine::Component {
+class BotPanel : public Basepanel {
   public:
     static constexpr int kTabs = 5;
     // Tab labels: the part groups, then the skill page.
@@ -53,14 +54,14 @@ class BotPanel : public engine::Component {
     void Show_Right4() { ShowPartTab(4); }
     void Show_Right5();
     void ClosePanel5();
-    void ChangeLan(const std::any& language);
+    void ChangeLan(const std::any& language) override;
 
     // The skill page object of Mecha 1-5, or null.
     engine::GameObject* SkillPage(int mecha) const;
     Right5* SkillPanel(int mecha) const;
 
   private:
-    void on_awake() override;
+    void on_panel_awake() override;
     void on_start() override;
     void on_destroy() override;
     void ShowPartTab(int k);

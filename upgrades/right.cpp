@@ -105,7 +105,7 @@ void Right::SetElementNames(int k) {
     _Sprite = d + "Sprite";
 }
 
-void Right::on_awake() {
+void Right::on_panel_awake() {
     for (int k = 0; k < kRows; ++k) {
         SetElementNames(k);
         RowControls& r = rows_[k];

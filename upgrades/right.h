@@ -14,6 +14,7 @@
 #include "core/tables.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "framework/basepanel.h"
 #include "framework/event_center.h"
 
 // The four part groups of a Mecha.
@@ -23,7 +24,7 @@ enum class _system { mecha = 0, armour = 1, weapon = 2, power = 3 };
 inline constexpr std::string_view kMetTag = "<color=#45FF04>";
 inline constexpr std::string_view kUnmetTag = "<color=red>";
 
-class Right : public engine::Component {
+class Right : public Basepanel {
   public:
     static constexpr int kRows = 7;
     static constexpr float kArrowStep = 0.2f;
@@ -57,7 +58,7 @@ class Right : public engine::Component {
     void ParticleOnMecha(bool ison, int IdIndex);
     void ClickAmation(std::string_view buttonname);
     void HideArrow(float info);
-    void ChangeLan(const std::any& info);
+    void ChangeLan(const std::any& info) override;
 
     // The unlock requirement text of a locked part for language 0 or 1 (empty otherwise).
     static std::string RequirementText(const ButtonCons& button, int language);
@@ -69,7 +70,7 @@ class Right : public engine::Component {
         engine::Handle<engine::Button> button;
     };
 
-    void on_awake() override;
+    void on_panel_awake() override;
     void on_start() override;
     void on_destroy() override;
     void SetElementNames(int k);

@@ -120,4 +120,22 @@ TEST_F(UpgradeMenu, TabLabelsFollowTheLanguage) {
     EXPECT_EQ(Label("Text2")->text, "铠甲系统");
 }
 
+TEST_F(UpgradeMenu, EveryUpgradeScreenTakesTheLanguageAsAPanel) {
+    // How the side menu passes a language on: to each screen as a panel.
+    Right5* page = menu->SkillPanel(3);
+    ASSERT_NE(page, nullptr);
+    Basepanel* panels[] = {menu, Right::intance, page};
+    for (Basepanel* p : panels) p->ChangeLan(0);
+    EXPECT_EQ(Label("Text5")->text, "升级系统");
+    EXPECT_EQ(Right::intance->CN, "当前部件已满级");
+    EXPECT_EQ(page->b3Text1, "点击能量生产");
+    for (Basepanel* p : panels) p->ChangeLan(1);
+    EXPECT_EQ(Label("Text5")->text, "Upgrade");
+    EXPECT_EQ(Right::intance->CN, "Max level reached");
+    EXPECT_EQ(page->b3Text1, "Tap to get energy");
+    // The menu's controls are filed by name, its own only.
+    EXPECT_EQ(menu->GetChildrensComponents<engine::Text>("Text1"), Label("Text1"));
+    EXPECT_NE(menu->GetChildrensComponents<engine::Button>("ID:111"), nullptr);
+}
+
 }  // namespace
