@@ -91,11 +91,19 @@ void Mesh::AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, uint8_t slot) {
 
 void Mesh::Append(const Mesh& other, const Affine& where) {
     const auto base = uint32_t(vertices.size());
+    const auto first_piece = uint16_t(PieceCount());
     for (Vec3 v : other.vertices) vertices.push_back(where.Apply(v));
     for (Triangle t : other.triangles) {
         for (auto& i : t.v) i += base;
+        t.piece = uint16_t(t.piece + first_piece);
         triangles.push_back(t);
     }
+}
+
+int Mesh::PieceCount() const {
+    int n = 0;
+    for (const Triangle& t : triangles) n = std::max(n, t.piece + 1);
+    return n;
 }
 
 Mesh BoxMesh(Vec3 size, uint8_t slot, float top_scale) {

@@ -47,12 +47,15 @@ struct Affine {
 };
 
 // A triangle soup with a colour slot per triangle and which of its edges are outline edges
-// (bit i: the edge from corner i to corner i + 1); the diagonals of quads are not.
+// (bit i: the edge from corner i to corner i + 1); the diagonals of quads are not. Triangles
+// belong to pieces, each a closed convex shape, numbered in order: a built shape is piece 0,
+// and Append gives the appended mesh's pieces new numbers after this mesh's.
 struct Mesh {
     struct Triangle {
         std::array<uint32_t, 3> v{};
         uint8_t slot = 0;
         uint8_t edges = 7;
+        uint16_t piece = 0;
     };
     std::vector<Vec3> vertices;
     std::vector<Triangle> triangles;
@@ -61,6 +64,7 @@ struct Mesh {
     void AddTriangle(Vec3 a, Vec3 b, Vec3 c, uint8_t slot, uint8_t edges = 7);
     void AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, uint8_t slot);  // a b c d counter-clockwise
     void Append(const Mesh& other, const Affine& where);
+    int PieceCount() const;
 };
 
 // Unit-sized shapes centred on the origin, y up.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <queue>
 
 namespace engine {
 namespace {
@@ -11,7 +12,109 @@ namespace {
 struct SortedTri {
     std::array<TriangleVertex, 3> v;
     float depth = 0;
+    int piece = 0;
+    int layer = 0;  // 1: outline edges on the piece's side towards the camera, over its faces
 };
+
+struct Plane {
+    Vec3 n;
+    float d = 0;  // points p on the plane: Dot(n, p) = d; n points out of the piece
+};
+
+// One convex piece of the model as placed this frame: the corners and face planes of all its
+// triangles (seen or not) in the shared arrays, and where its drawn triangles fall.
+struct Piece {
+    size_t verts_begin = 0, verts_end = 0, planes_begin = 0, planes_end = 0;
+    float depth_sum = 0, near = 1e30f, far = -1e30f;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;  // canvas box of what it draws
+    bool drawn = false;
+    float depth() const { return depth_sum / float(std::max<size_t>(1, verts_end - verts_begin)); }
+};
+
+struct PieceSet {
+    std::vector<Piece> pieces;
+    std::vector<Vec3> verts;
+    std::vector<Plane> planes;
+};
+
+constexpr float kPlaneSlack = 1e-3f;  // world units: parts that touch count as apart
+
+// Whether a face plane of `p` has all of `q` on its outer side: then q sits in front of p if
+// the eye is on that side too (+1: paint p first), else behind it (-1); 0 when no face
+// separates them.
+int FaceApart(const PieceSet& set, const Piece& p, const Piece& q, Vec3 eye) {
+    for (size_t i = p.planes_begin; i < p.planes_end; ++i) {
+        const Plane& pl = set.planes[i];
+        bool apart = true;
+        for (size_t j = q.verts_begin; j < q.verts_end && apart; ++j)
+            apart = Dot(pl.n, set.verts[j]) - pl.d >= -kPlaneSlack;
+        if (!apart) continue;
+        const float eye_side = Dot(pl.n, eye) - pl.d;
+        if (eye_side > kPlaneSlack) return 1;
+        if (eye_side < -kPlaneSlack) return -1;
+    }
+    return 0;
+}
+
+// The order to paint the drawn pieces in. Far to near by their middles, except where a face
+// of one piece separates it from another whose drawing overlaps: then the one on the eye's
+// side comes later whatever the middles say. Parts that pass into each other, and circles of
+// such rules, keep the middles' order.
+std::vector<int> PaintOrder(const PieceSet& set, Vec3 eye) {
+    std::vector<int> by_depth;
+    for (size_t i = 0; i < set.pieces.size(); ++i)
+        if (set.pieces[i].drawn) by_depth.push_back(int(i));
+    std::stable_sort(by_depth.begin(), by_depth.end(), [&](int a, int b) {
+        return set.pieces[size_t(a)].depth() > set.pieces[size_t(b)].depth();
+    });
+    const size_t n = by_depth.size();
+    std::vector<std::vector<int>> later(n);  // by position in by_depth
+    std::vector<int> waiting(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const Piece& a = set.pieces[size_t(by_depth[i])];
+        for (size_t j = i + 1; j < n; ++j) {
+            const Piece& b = set.pieces[size_t(by_depth[j])];
+            if (a.x1 < b.x0 || b.x1 < a.x0 || a.y1 < b.y0 || b.y1 < a.y0) continue;
+            int first = 0;  // -1: a first, +1: b first
+            if (a.near >= b.far - kPlaneSlack) {
+                first = -1;
+            } else if (b.near >= a.far - kPlaneSlack) {
+                first = 1;
+            } else if (const int r = FaceApart(set, b, a, eye)) {
+                first = r > 0 ? 1 : -1;
+            } else if (const int r2 = FaceApart(set, a, b, eye)) {
+                first = r2 > 0 ? -1 : 1;
+            }
+            if (first == 0) continue;
+            const size_t from = first < 0 ? i : j, to = first < 0 ? j : i;
+            later[from].push_back(int(to));
+            ++waiting[to];
+        }
+    }
+    std::priority_queue<size_t, std::vector<size_t>, std::greater<>> ready;
+    for (size_t i = 0; i < n; ++i)
+        if (waiting[i] == 0) ready.push(i);
+    std::vector<bool> placed(n, false);
+    std::vector<int> order;
+    order.reserve(n);
+    size_t next_forced = 0;
+    while (order.size() < n) {
+        if (ready.empty()) {
+            // A circle: the farthest piece still waiting goes next.
+            while (placed[next_forced]) ++next_forced;
+            waiting[next_forced] = 0;
+            ready.push(next_forced);
+        }
+        const size_t i = ready.top();
+        ready.pop();
+        if (placed[i]) continue;
+        placed[i] = true;
+        order.push_back(by_depth[i]);
+        for (int k : later[i])
+            if (--waiting[size_t(k)] == 0 && !placed[size_t(k)]) ready.push(size_t(k));
+    }
+    return order;
+}
 
 Color Scaled(Color c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
@@ -110,14 +213,58 @@ class Walk {
     }
 
     std::vector<SortedTri> tris;
+    PieceSet pieces;
     ModelDrawStats stats;
 
   private:
     void Emit(const std::array<ProjectedPoint, 3>& p, Color c, float depth) {
         SortedTri t;
-        for (size_t i = 0; i < 3; ++i) t.v[i] = TriangleVertex{p[i].x, p[i].y, c, 0, 0};
+        Piece& piece = pieces.pieces[size_t(piece_)];
+        for (size_t i = 0; i < 3; ++i) {
+            t.v[i] = TriangleVertex{p[i].x, p[i].y, c, 0, 0};
+            piece.x0 = std::min(piece.x0, p[i].x), piece.x1 = std::max(piece.x1, p[i].x);
+            piece.y0 = std::min(piece.y0, p[i].y), piece.y1 = std::max(piece.y1, p[i].y);
+        }
+        piece.drawn = true;
         t.depth = depth;
+        t.piece = piece_;
+        t.layer = layer_;
         tris.push_back(t);
+    }
+
+    // Records the pieces of a placed mesh (its corners are in world_); returns the first
+    // one's number. A piece's corners and planes must be one run, as a mesh's pieces are.
+    int AddPieces(const Mesh& mesh) {
+        const int first = int(pieces.pieces.size());
+        for (const Mesh::Triangle& t : mesh.triangles) {
+            const int k = first + t.piece;
+            while (int(pieces.pieces.size()) <= k) {
+                Piece p;
+                p.verts_begin = p.verts_end = pieces.verts.size();
+                p.planes_begin = p.planes_end = pieces.planes.size();
+                pieces.pieces.push_back(p);
+            }
+            Piece& p = pieces.pieces[size_t(k)];
+            const Vec3 a = world_[t.v[0]], b = world_[t.v[1]], c = world_[t.v[2]];
+            for (Vec3 v : {a, b, c}) {
+                pieces.verts.push_back(v);
+                const float d = proj_.Depth(v);
+                p.depth_sum += d;
+                p.near = std::min(p.near, d);
+                p.far = std::max(p.far, d);
+            }
+            p.verts_end = pieces.verts.size();
+            const Vec3 n = Normalize(Cross(b - a, c - a));
+            if (Length(n) == 0) continue;
+            const Plane pl{n, Dot(n, a)};
+            if (p.planes_end > p.planes_begin) {
+                const Plane& prev = pieces.planes.back();
+                if (Dot(prev.n, n) > 0.9999f && std::abs(prev.d - pl.d) < kPlaneSlack) continue;
+            }
+            pieces.planes.push_back(pl);
+            p.planes_end = pieces.planes.size();
+        }
+        return first;
     }
 
     // A polygon of up to four points as a fan of triangles; false when behind the camera.
@@ -173,8 +320,11 @@ class Walk {
         const float inf = std::numeric_limits<float>::infinity();
         const float cut = build <= 0 ? inf : build >= 1 ? -inf : ymin + (1 - build) * (ymax - ymin);
 
+        const int first_piece = AddPieces(mesh);
         const Vec3 eye = proj_.eye();
         for (const Mesh::Triangle& t : mesh.triangles) {
+            piece_ = first_piece + t.piece;
+            layer_ = 0;
             const std::array<Vec3, 3> p{world_[t.v[0]], world_[t.v[1]], world_[t.v[2]]};
             const Vec3 n = Normalize(Cross(p[1] - p[0], p[2] - p[0]));
             if (Length(n) == 0) continue;
@@ -202,6 +352,7 @@ class Walk {
             }
             Color edge = shade_.hologram;
             edge.a = shade_.hologramEdge * (front ? 1.f : 0.3f);
+            layer_ = front ? 1 : 0;
             for (int i = 0; i < 3; ++i) {
                 if (!(t.edges & (1 << i))) continue;
                 Vec3 a = p[size_t(i)], b = p[size_t((i + 1) % 3)];
@@ -233,6 +384,7 @@ class Walk {
     const ShadeSettings& shade_;
     const SlotMaterial& slot_material_;
     std::vector<Vec3> world_;
+    int piece_ = 0, layer_ = 0;
 };
 
 }  // namespace
@@ -262,9 +414,18 @@ ModelDrawStats DrawModel(const Model& model, const Affine& root, const Projector
                          const SlotMaterial& slot_material) {
     Walk walk(model, projector, shade, slot_material);
     walk.Node(model.root, root, nullptr);
-    // Painter's order: far first; equal depths keep the model's order.
+    // Painter's order: piece by piece, and within a piece its faces far first, then the
+    // outlines on its near side; equal depths keep the model's order.
+    const std::vector<int> order = PaintOrder(walk.pieces, projector.eye());
+    std::vector<int> rank(walk.pieces.pieces.size(), 0);
+    for (size_t i = 0; i < order.size(); ++i) rank[size_t(order[i])] = int(i);
     std::stable_sort(walk.tris.begin(), walk.tris.end(),
-                     [](const SortedTri& a, const SortedTri& b) { return a.depth > b.depth; });
+                     [&](const SortedTri& a, const SortedTri& b) {
+                         const int ra = rank[size_t(a.piece)], rb = rank[size_t(b.piece)];
+                         if (ra != rb) return ra < rb;
+                         if (a.layer != b.layer) return a.layer < b.layer;
+                         return a.depth > b.depth;
+                     });
     out.vertices.reserve(out.vertices.size() + walk.tris.size() * 3);
     for (const SortedTri& t : walk.tris)
         out.vertices.insert(out.vertices.end(), t.v.begin(), t.v.end());

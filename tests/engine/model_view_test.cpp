@@ -138,5 +138,63 @@ TEST(ModelViewPoints, TheObjectsOwnRectAndTheSceneCameraAreUsed) {
     EXPECT_GT(view->ProjectNode("Arm/Hand")->x, at->x + 1);
 }
 
+// The colour a painter's-order triangle list leaves at a canvas point: the last one over it.
+std::optional<Color> ColourAt(const DrawTriangles& tris, Vec2 p) {
+    std::optional<Color> seen;
+    for (size_t i = 0; i + 2 < tris.vertices.size(); i += 3) {
+        const TriangleVertex *a = &tris.vertices[i], *b = a + 1, *c = a + 2;
+        auto side = [&](const TriangleVertex* u, const TriangleVertex* v) {
+            return (v->x - u->x) * (p.y - u->y) - (v->y - u->y) * (p.x - u->x);
+        };
+        const float s0 = side(a, b), s1 = side(b, c), s2 = side(c, a);
+        if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0)) seen = a->color;
+    }
+    return seen;
+}
+
+TEST(ModelViewDepth, ASmallPartInFrontOfTheFarEndOfALongOneStaysInFront) {
+    // Long decks and beams under or behind small parts: the long part's faces have their
+    // middle nearer the camera than the small part, though their far end is behind it.
+    struct Case {
+        const char* why;
+        Vec3 long_size, small_at;
+        CameraPose pose;
+    };
+    CameraPose above;
+    above.position = {0, 3, 8};
+    above.target = {0, 0, -2};
+    above.fieldOfView = 50;
+    CameraPose side;
+    side.position = {7, 1.5f, 5};
+    side.target = {0, 0.5f, -2};
+    side.fieldOfView = 50;
+    const Case cases[] = {
+        {"a block on the far end of a deck, seen from above", {2, 0.2f, 8}, {0, 0.6f, -3}, above},
+        {"a block before the far end of a wall, seen from the side",
+         {0.3f, 3, 8},
+         {0.7f, 0.5f, -3},
+         side},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Model model;
+        model.palette = {{1, 0, 0, 1}, {0, 1, 0, 1}};
+        model.root.mesh = BoxMesh(c.long_size, 0);
+        model.root.mesh.Append(BoxMesh({1, 1, 1}, 1), Affine::Translation(c.small_at));
+        const Projector projector(c.pose, kRect);
+        DrawTriangles tris;
+        DrawModel(model, Affine{}, projector, ShadeSettings{}, tris);
+        // The middle of the small block's face towards the camera.
+        const Vec3 to_eye = Normalize(c.pose.position - c.small_at);
+        const Vec3 n = std::abs(to_eye.x) > std::abs(to_eye.z)
+                           ? Vec3{to_eye.x > 0 ? 1.f : -1.f, 0, 0}
+                           : Vec3{0, 0, to_eye.z > 0 ? 1.f : -1.f};
+        const ProjectedPoint p = projector.Project(c.small_at + n * 0.49f);
+        const std::optional<Color> shown = ColourAt(tris, {p.x, p.y});
+        ASSERT_TRUE(shown);
+        EXPECT_GT(shown->g, shown->r) << "the long part is painted over the block";
+    }
+}
+
 }  // namespace
 }  // namespace engine
