@@ -7,6 +7,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "framework/pool_manager.h"
+#include "screens/award_panel.h"
 #include "screens/mecha_view.h"
 #include "screens/top_panel.h"
 #include "screens/ui_manager.h"
@@ -111,6 +112,7 @@ void RegisterGameScreens() {
     RegisterGameManagerComponents();
     RegisterTopPanelComponents();
     RegisterMechaViewComponents();
+    RegisterDialogComponents();
 }
 
 void ShowReminder(std::string_view layer, std::string_view text) {

@@ -33,6 +33,12 @@ class ProduceRow : public UpgradeScene {
         row->Refresh(0);
     }
     std::string Coast() const { return row->Coast->text; }
+    // The row's own button: other screens of the scene have buttons called "Button" too.
+    void PressRow() {
+        engine::GameObject* button = Named(*object, "Button");
+        ASSERT_NE(button, nullptr);
+        button->GetComponent<engine::Button>()->onClick.Invoke();
+    }
 
     engine::GameObject* object = nullptr;
     ProduceOnClick* row = nullptr;
@@ -44,7 +50,7 @@ TEST_F(ProduceRow, FirstLevelIsAVideoThatPaysNothingAndChargesNothing) {
     EXPECT_EQ(row->Icon->sprite, ProduceOnClick::kVideoIcon);
     EXPECT_FLOAT_EQ(row->Icon->gameObject().rectTransform.localScale.x, 1.3f);
     data()._playerdata.energy = "5";
-    Press("Button");
+    PressRow();
     EXPECT_TRUE(Has(Sounds(), "lvup_2"));
     EXPECT_EQ(ADDS::GetInstance()._eventType, _UMengEventType::BX009);
     EXPECT_EQ(data()._level.producedata[0], 0) << "nothing before the video ends";
@@ -52,7 +58,7 @@ TEST_F(ProduceRow, FirstLevelIsAVideoThatPaysNothingAndChargesNothing) {
     ADDS::GetInstance().AddsFailed();
     EXPECT_EQ(data()._level.producedata[0], 0);
 
-    Press("Button");
+    PressRow();
     ADDS::GetInstance().AddsSucess();
     EXPECT_EQ(data()._level.producedata[0], 1);
     EXPECT_EQ(data()._playerdata.energy, "5");
@@ -68,13 +74,13 @@ TEST_F(ProduceRow, LaterLevelsCostEnergyOnTheGeometricScale) {
     EXPECT_EQ(Coast(), "1.92K");
     data()._playerdata.energy = "1919";
     engine::ScopedLogCapture log;
-    Press("Button");
+    PressRow();
     EXPECT_TRUE(log->Contains("金币不足"));
     EXPECT_EQ(data()._level.producedata[0], 1);
     EXPECT_EQ(data()._playerdata.energy, "1919");
 
     data()._playerdata.energy = "2000";
-    Press("Button");
+    PressRow();
     EXPECT_EQ(data()._level.producedata[0], 2);
     EXPECT_EQ(data()._playerdata.energy, "80");
     EXPECT_EQ(Coast(), "3.07K");  // 1200 x 2.56
@@ -113,7 +119,7 @@ TEST_F(ProduceRow, TopLevelSendsTheRowBackAndCountsTheFirstEightOfADay) {
         int raised = 0;
         auto sub =
             EventCenter::GetInstance().Subscribe("SkillAdd", [&](const std::any&) { ++raised; });
-        Press("Button");
+        PressRow();
         EXPECT_EQ(data()._level.producedata[0], 10);
         EXPECT_FALSE(object->activeSelf()) << "back in the pool";
         EXPECT_EQ(
@@ -126,7 +132,7 @@ TEST_F(ProduceRow, TopLevelSendsTheRowBackAndCountsTheFirstEightOfADay) {
     // A press at the top changes nothing.
     object->SetActive(true);
     const std::string energy = data()._playerdata.energy;
-    Press("Button");
+    PressRow();
     EXPECT_EQ(data()._level.producedata[0], 10);
     EXPECT_EQ(data()._playerdata.energy, energy);
 }
