@@ -27,6 +27,7 @@
 #include "framework/audio_manager.h"
 #include "framework/camera_effects.h"
 #include "platform/platform_host.h"
+#include "screens/dialog_preview.h"
 #include "screens/game_session.h"
 #include "screens/mecha_preview.h"
 #include "sim/duration.h"
@@ -44,7 +45,8 @@ struct Options {
     std::filesystem::path assets = GORVATH_ASSETS_DIR;
     int window_w = 540, window_h = 960;
     bool skip_tutorial = false;
-    int taps = 0;  // crystal taps a counted run makes once the game is up
+    int taps = 0;        // crystal taps a counted run makes once the game is up
+    std::string dialog;  // a shared dialog opened over the game once it is up
     // A scripted player's run instead of a game: seconds of play, the bot, the seed and where
     // the report goes as JSON.
     double simulate = 0;
@@ -57,7 +59,7 @@ struct Options {
 constexpr const char* kUsage =
     "usage: gorvath [--scene PATH] [--screenshot OUT.png] [--frames N] [--headless]\n"
     "               [--save PATH] [--assets DIR] [--window WxH] [--demo]\n"
-    "               [--skip-tutorial] [--taps N]\n"
+    "               [--skip-tutorial] [--taps N] [--dialog NAME]\n"
     "               [--simulate DURATION [--bot greedy|tapper|idle] [--seed N] [--gift ENERGY]\n"
     "                                    [--report FILE]]\n"
     "DURATION is a number and a unit: 90s, 45m, 24h, 2d.\n"
@@ -92,7 +94,7 @@ std::optional<Options> Parse(int argc, char** argv) {
         } else if (arg == "--scene" || arg == "--screenshot" || arg == "--frames" ||
                    arg == "--save" || arg == "--assets" || arg == "--window" || arg == "--taps" ||
                    arg == "--simulate" || arg == "--bot" || arg == "--seed" || arg == "--report" ||
-                   arg == "--gift") {
+                   arg == "--gift" || arg == "--dialog") {
             auto v = value();
             if (!v || v->empty()) return fail(std::string(arg) + " needs a value");
             if (arg == "--simulate") {
@@ -113,6 +115,8 @@ std::optional<Options> Parse(int argc, char** argv) {
             } else if (arg == "--gift") {
                 if (!IsEnergyText(*v)) return fail("--gift wants a whole amount of energy");
                 o.gift = *v;
+            } else if (arg == "--dialog") {
+                o.dialog = *v;
             } else if (arg == "--report") {
                 o.report = std::string(*v);
             } else if (arg == "--scene") {
@@ -204,6 +208,7 @@ class Shown {
             game.window = window;
             session_ = std::make_unique<GameSession>(game);
             taps_left_ = o.taps;
+            dialog_ = o.dialog;
             // Counted runs step a fixed thirtieth of a second, so N frames always show the same.
             fixed_step_ = o.frames > 0;
             return true;
@@ -265,6 +270,10 @@ class Shown {
             --taps_left_;
             frames_since_tap_ = 0;
         }
+        // A few frames after the game is up, so its texts are in the player's language.
+        if (!dialog_.empty() && session_->interactive() && ++frames_since_up_ == 3) {
+            if (!PreviewDialog(dialog_)) engine::Debug::LogWarning("no dialog " + dialog_);
+        }
         session_->Frame(fixed_step_ ? engine::World::kStepSeconds : dt);
         session_->world().CollectDrawList(out);
         if (!reported_start_ && session_->secondsToInteractive()) {
@@ -293,6 +302,8 @@ class Shown {
     bool reported_start_ = false;
     int taps_left_ = 0;
     int frames_since_tap_ = 0;
+    std::string dialog_;
+    int frames_since_up_ = 0;
     bool fixed_step_ = false;
 };
 

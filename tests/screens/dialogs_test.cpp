@@ -28,6 +28,7 @@
 #include "platform/sdk_manager.h"
 #include "screens/award_panel.h"
 #include "screens/comform_panel.h"
+#include "screens/dialog_preview.h"
 #include "screens/game_screens.h"
 #include "screens/price_window.h"
 #include "tests/framework/game_world.h"
@@ -69,7 +70,6 @@ class DialogScene : public GameWorld {
         l.Reminder = [this](std::string_view layer, std::string_view text) {
             if (layer == "SecondConmend") reminders.push_back(std::string(text));
         };
-        l.ShowMecha = [this](int mecha) { shown_mechas.push_back(mecha); };
         l.TutorialToStep = [this](int step) { tutorial_steps.push_back(step); };
 
         PlatformHost& host = PlatformHost::Get();
@@ -82,7 +82,6 @@ class DialogScene : public GameWorld {
         Frame();  // the game clock's first language change comes a frame after the start
         Frame();
         load_errors = log->Count(engine::LogLevel::Error);
-        shown_mechas.clear();  // the start shows the Mecha of the save
 
         award = world->Find(kAward)->GetComponent<AwardPanel>();
         comform = world->Find(kComform)->GetComponent<ComformPanel>();
@@ -175,7 +174,6 @@ class DialogScene : public GameWorld {
     PriceWindow* window = nullptr;
     PriceConfirm* warning = nullptr;
     std::vector<std::string> reminders;
-    std::vector<int> shown_mechas;
     std::vector<int> tutorial_steps;
     std::vector<std::string> events;
     std::vector<EventSubscription> subscriptions;
@@ -429,7 +427,7 @@ TEST_F(DialogScene, MechaPurchaseTakesEnergyNotGemsAndSwitchesToTheMecha) {
     EXPECT_TRUE(player().RoboBuy[2]);
     EXPECT_FALSE(player().RoboBuy[1]);
     EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"DiamondChange", "RobotChange"}));
-    EXPECT_EQ(shown_mechas, std::vector<int>{3});
+    EXPECT_EQ(player().robottype, 3) << "the Mecha panel shows the Mecha bought";
     ASSERT_NE(BotPanel::instance, nullptr);
     EXPECT_TRUE(BotPanel::instance->IsOn[0]) << "the parts tab is open";
     const AnalyticsEvent* ims = nullptr;
@@ -459,7 +457,7 @@ TEST_F(DialogScene, MechaPurchaseShortOfEnergyStaysOpenAndBuysNothing) {
     EXPECT_EQ(TakeEvents(), std::vector<std::string>{"DiamondChange"})
         << "no gems are taken, but the bar is told anyway";
     EXPECT_EQ(reminders, std::vector<std::string>{"Not enough energy"});
-    EXPECT_TRUE(shown_mechas.empty());
+    EXPECT_EQ(player().robottype, 1);
     EXPECT_TRUE(Sounds().empty()) << "no sound when nothing was bought";
 
     // Cancel closes with the click.
@@ -478,7 +476,7 @@ TEST_F(DialogScene, MechaPurchaseOfAnUnknownSlotLogsAndSwitchesNothing) {
     log.sink().Clear();
     comform->ComfirmClick();
     EXPECT_TRUE(log->Contains("没有录入该类型"));
-    EXPECT_TRUE(shown_mechas.empty());
+    EXPECT_EQ(player().robottype, 1);
     EXPECT_FALSE(Shown(kComform));
 }
 
@@ -640,6 +638,22 @@ TEST_F(DialogScene, LanguageChangesEveryDialogsTextsAndFonts) {
     EXPECT_EQ(TextOf(co + "Describe_Text"), "确定花费30钻石\r\n来购买5K能量吗？");
     comform->Init(int64_t{1000}, 1);
     EXPECT_EQ(TextOf(co + "Describe_Text"), "确定花费1K能量\r\n来解锁机器人吗？");
+}
+
+TEST_F(DialogScene, DeveloperPreviewOpensEachDialogByName) {
+    struct Case {
+        const char* name;
+        const char* path;
+    };
+    const Case cases[] = {{"reward", kAward},  {"gems", kAward},       {"confirm", kComform},
+                          {"mecha", kComform}, {"energybox", kWindow}, {"warning", kWarning}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* path : {kAward, kComform, kWindow, kWarning}) At(path)->SetActive(false);
+        ASSERT_TRUE(PreviewDialog(c.name));
+        EXPECT_TRUE(Shown(c.path));
+    }
+    EXPECT_FALSE(PreviewDialog("shop"));
 }
 
 }  // namespace
