@@ -26,6 +26,9 @@ constexpr double kThinkEvery = 1;
 constexpr int kPressesPerFrame = 20;
 constexpr double kLongestSaving = 30;
 constexpr double kPanelRetry = 600;
+constexpr double kSkillLookEvery = 60;
+// The tap-energy skill's buy button on a skill page.
+constexpr std::string_view kTapSkillButton = "ID:213";
 constexpr int kPartsPerMecha = 28;
 constexpr int kPartsPerSystem = 7;
 
@@ -49,7 +52,7 @@ double ProduceWith(const LevelList& levels) {
 }
 
 struct Action {
-    enum class Kind { None, Levels, ProduceLevel, BuyMecha } kind = Kind::None;
+    enum class Kind { None, Levels, ProduceLevel, TapSkill, BuyMecha } kind = Kind::None;
     int part = -1;
     int target = 0;  // the level (or production level) to reach
     double cost = 0;
@@ -63,6 +66,12 @@ class GreedyBot : public SimBot {
         if (owed_taps_ >= 1 && player.Tap()) owed_taps_ -= 1;
         if (player.time() < next_think_) return;
         if (panel_broken_ && player.time() >= retry_panel_at_) panel_broken_ = false;
+        // A look at the skill page now and then: the rows of newly unlocked parts are added
+        // when it opens.
+        if (player.time() >= next_skill_look_) {
+            next_skill_look_ = player.time() + kSkillLookEvery;
+            player.Press("Tab5");
+        }
         next_think_ = player.time() + kThinkEvery;
         int presses = 0;
         // Several cheap purchases may be due at once; each is chosen again on the new records.
@@ -96,7 +105,9 @@ class GreedyBot : public SimBot {
         std::array<bool, 6> reachable{};
         for (int m = 1; m <= 5; ++m) reachable[m] = Reachable(m);
         std::vector<ProduceOnClick*> produce_rows(kPartCount, nullptr);
+        engine::GameObject* skill_page = nullptr;
         if (BotPanel* menu = BotPanel::instance) {
+            skill_page = menu->SkillPage(data._playerdata.robottype);
             for (int m = 1; m <= 5; ++m) {
                 engine::GameObject* page = menu->SkillPage(m);
                 if (!page || !reachable[m]) continue;
@@ -142,6 +153,18 @@ class GreedyBot : public SimBot {
                 consider(
                     {Action::Kind::ProduceLevel, id, p + 1, double(ProduceLevelPrice(*row, p))},
                     ProduceWith(after) - produce_now, p == 0);
+            }
+        }
+        const int click = data._playerdata.ClickLv;
+        if (click < SkillMaxLevel(_produce_sys_buttontype::ClickEnerge) && skill_page) {
+            const ButtonCons2* row = tables.GetButtonCon2(click);
+            const bool video = IsVideoStep(click);
+            if (row) {
+                const double cost =
+                    video ? 0 : double(SkillPrice(*row, _produce_sys_buttontype::ClickEnerge));
+                consider({Action::Kind::TapSkill, -1, click + 1, cost},
+                         double(ClickEnergy(click + 1) - ClickEnergy(click)) * kTapsPerSecond,
+                         video);
             }
         }
         return best;
@@ -195,6 +218,7 @@ class GreedyBot : public SimBot {
     int Carry(SimPlayer& player, const Action& a, int budget) {
         const int mecha = a.part / kPartsPerMecha + 1;
         if (a.kind == Action::Kind::BuyMecha) return BuyMecha(player, mecha);
+        if (a.kind == Action::Kind::TapSkill) return BuyTapSkill(player);
         if (!ShowMecha(player, mecha)) return 0;
         if (a.kind == Action::Kind::ProduceLevel) {
             if (!player.Press("Tab5")) return 0;
@@ -262,6 +286,18 @@ class GreedyBot : public SimBot {
         return Data()._playerdata.robottype == mecha;
     }
 
+    // The tap skill's button on the skill page of the Mecha on show.
+    static int BuyTapSkill(SimPlayer& player) {
+        BotPanel* menu = BotPanel::instance;
+        if (!menu || !player.Press("Tab5")) return 0;
+        engine::GameObject* page = menu->SkillPage(Data()._playerdata.robottype);
+        const int before = Data()._playerdata.ClickLv;
+        if (!page || !player.Press(kTapSkillButton, page)) return 0;
+        // A video's level arrives with the report after the frame: nothing more this time.
+        if (IsVideoStep(before)) return kPressesPerFrame;
+        return Data()._playerdata.ClickLv > before ? 2 : 0;
+    }
+
     // The Mecha's card on the Mecha panel, then the confirm dialog's button.
     int BuyMecha(SimPlayer& player, int mecha) {
         engine::GameObject* panel = OpenMechaPanel(player);
@@ -295,7 +331,8 @@ class GreedyBot : public SimBot {
     double rate_ = 0;
     // The Mecha panel or its dialog did not answer; tried again at retry_panel_at_.
     bool panel_broken_ = false;
-    double retry_panel_at_ = 0;  // energy per second, taps included, when the bot last looked
+    double retry_panel_at_ = 0;
+    double next_skill_look_ = 0;  // energy per second, taps included, when the bot last looked
     std::vector<std::vector<int>> dependents_;  // parts whose unlock watches part i
 };
 

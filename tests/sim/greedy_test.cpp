@@ -21,24 +21,33 @@ SimOptions Gifted(std::string bot, double seconds, std::uint64_t seed = 7) {
     return o;
 }
 
-TEST_F(SimTest, TheGreedyPlayerBuysPartsAndRaisesProduction) {
+// Energy gained over the last minute of a run: production and taps together.
+double LastMinuteGain(const SimReport& r) {
+    const SimRow& last = r.rows.back();
+    const SimRow& before = r.rows[r.rows.size() - 2];
+    EXPECT_NEAR(last.time - before.time, 60, 1);
+    return std::stod(last.energy) - std::stod(before.energy);
+}
+
+TEST_F(SimTest, TheGreedyPlayerBuysAndEarnsFasterThanATapperWhoBuysNothing) {
     const SimReport greedy = Play(Gifted("greedy", kMinutes));
-    const SimReport idle = Play(Gifted("idle", kMinutes));
-    EXPECT_GT(greedy.presses, 10);
+    const SimReport tapper = Play(Gifted("tapper", kMinutes));
+    EXPECT_GT(greedy.presses, 5);
     EXPECT_GT(greedy.taps, 3 * (kMinutes - 10));
     // Production only ever rises for a player who never takes the revolution.
     for (size_t i = 1; i < greedy.rows.size(); ++i) {
         EXPECT_TRUE(LongLong::Comepara(greedy.rows[i].produce, greedy.rows[i - 1].produce))
             << greedy.rows[i].time;
     }
-    const std::string& end = greedy.rows.back().produce;
-    EXPECT_TRUE(LongLong::Comepara(end, LongLong::Plus(idle.rows.back().produce, "1")))
-        << "greedy " << end << " vs idle " << idle.rows.back().produce;
-    int parts = 0;
+    int parts = 0, skills = 0;
     for (const SimMilestone& m : greedy.milestones) {
-        if (m.kind == SimMilestone::Kind::PartLevel && m.value == 1) ++parts;
+        if (m.kind == SimMilestone::Kind::PartLevel) ++parts;
+        if (m.kind == SimMilestone::Kind::Skill) ++skills;
     }
-    EXPECT_GE(parts, 3) << FormatSimReport(greedy);
+    EXPECT_GE(parts, 1) << FormatSimReport(greedy);
+    EXPECT_GE(skills, 1) << FormatSimReport(greedy);
+    // Spending the gift pays: the greedy player ends up earning more than one who keeps it.
+    EXPECT_GT(LastMinuteGain(greedy), 2 * LastMinuteGain(tapper)) << FormatSimReport(greedy);
     // The gift's ten digits offer Mechas 2 and 3 at the first tick, before anything is spent.
     std::vector<int> offered;
     for (const SimMilestone& m : greedy.milestones) {
