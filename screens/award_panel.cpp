@@ -77,9 +77,8 @@ void AwardPanel::ShowAward(_Price_Type type, int64_t Num) {
             show("Sprites/UI525/energy develop_ic", times, F);
             break;
         case _Price_Type::TimeTravelnum: {
-            const int64_t per_second =
-                GameManager::intance ? GameManager::intance->production.ProduceValue() : 0;
-            show("Sprites/UI525/time machine_ic4", Tools::NumberToStr(Num * per_second),
+            show("Sprites/UI525/time machine_ic4",
+                 Tools::NumberToStr(dialogs::SecondsOfProduction(Num)),
                  C + std::to_string(Num) + D);
             break;
         }

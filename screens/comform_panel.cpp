@@ -85,7 +85,6 @@ void ComformPanel::ComfirmClick() {
     }
     player.diamond -= DiamondCoast;
     hub.EvenTrigger("DiamondChange");
-    const int64_t per_second = game ? game->production.ProduceValue() : 0;
     switch (_buyType) {
         case _BuyType::UnlockRobo: {
             if (!LongLong::Comepara(player.energy, _cosat)) {
@@ -107,7 +106,7 @@ void ComformPanel::ComfirmClick() {
             break;
         }
         case _BuyType::BuyTimeTravel: {
-            const int64_t gain = _income * per_second;
+            const int64_t gain = dialogs::SecondsOfProduction(_income);
             LongLong::PlusInPlace(player.energy, gain);
             data._dailyData.TimeTravelTimes += 1;
             if (AwardPanel::intance) AwardPanel::intance->ShowAward(_Price_Type::Energy, gain);

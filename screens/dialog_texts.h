@@ -1,11 +1,15 @@
 #pragma once
 // What the shared dialogs have in common: the language number of a "ChangeLan", the font of
-// each language, and listening for it.
+// each language, listening for it, and rewards worth seconds of production.
 #include <any>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
+#include "core/game_manager.h"
 #include "core/tools.h"
+#include "engine/log.h"
 #include "engine/ui.h"
 #include "framework/basepanel.h"
 #include "framework/event_center.h"
@@ -25,6 +29,19 @@ inline void Say(engine::Text* text, int language, std::string words, int size = 
     text->text = std::move(words);
     text->font = std::string(language == 0 ? Tools::Chinse : Tools::English);
     if (size > 0) text->fontSize = size;
+}
+
+// `seconds` of the running game's production per second. Production grows without bound, so
+// a product past the 64-bit range logs and saturates, as the price products do.
+inline int64_t SecondsOfProduction(int64_t seconds) {
+    const int64_t per_second =
+        GameManager::intance ? GameManager::intance->production.ProduceValue() : 0;
+    int64_t out = 0;
+    if (__builtin_mul_overflow(seconds, per_second, &out)) {
+        engine::Debug::LogWarning("收益超出范围: " + std::to_string(seconds) + " 秒");
+        return std::numeric_limits<int64_t>::max();
+    }
+    return out;
 }
 
 // The dialogs are hidden most of the time, so each listens for the language itself rather

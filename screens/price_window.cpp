@@ -36,9 +36,7 @@ void PayEnergyBox() {
     EventCenter::GetInstance().EvenTrigger("AdsAdd");
     RestartFloatingReward(90);
     if (AwardPanel::intance) AwardPanel::intance->ShowAward(_Price_Type::TimeTravel, kBoxSeconds);
-    const int64_t per_second =
-        GameManager::intance ? GameManager::intance->production.ProduceValue() : 0;
-    LongLong::PlusInPlace(data._playerdata.energy, per_second * kBoxSeconds);
+    LongLong::PlusInPlace(data._playerdata.energy, dialogs::SecondsOfProduction(kBoxSeconds));
 }
 
 // Asks for the box's video; the answer comes later, so the dialog may be gone by then.

@@ -14,6 +14,7 @@
 #include "core/game_data_manager.h"
 #include "core/game_manager.h"
 #include "core/long_long.h"
+#include "core/tools.h"
 #include "engine/audio.h"
 #include "engine/kv_store.h"
 #include "engine/log.h"
@@ -394,6 +395,21 @@ TEST_F(DialogScene, GemPurchasesTakeTheGemsAndPayEnergyOrTimeTravel) {
         const auto sounds = Sounds();
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "reward") > 0, paid);
     }
+}
+
+TEST_F(DialogScene, TimeTravelPastTheRangeOfItsProductPaysTheMostItCan) {
+    StopTicks();
+    ProduceEachSecond("9000000000000000");  // 3600 s of it is past 2^63
+    player().diamond = 100;
+    player().energy = "1000";
+    Open(kComform);
+    comform->Init(40, _BuyType::BuyTimeTravel, 3600);
+    log.sink().Clear();
+    TapOn(std::string(kComform) + "/Kuang/Comfirm_Button");
+    EXPECT_EQ(player().energy, LongLong::Plus("1000", "9223372036854775807"));
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "收益超出范围"));
+    EXPECT_EQ(TextOf(std::string(kAward) + "/Kuang/Num_Text"),
+              Tools::NumberToStr(int64_t{9223372036854775807}));
 }
 
 TEST_F(DialogScene, GemInitOfAnotherModeLogsAndKeepsTheQuestion) {
