@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "core/long_long.h"
+#include "engine/ui.h"
 #include "tests/sim/sim_fixture.h"
+#include "upgrades/find_named.h"
+#include "upgrades/robot_panel.h"
 
 namespace {
 
@@ -105,6 +108,48 @@ TEST_F(SimTest, TheSameSeedPlaysTheSameGame) {
     const std::string again = SimReportJson(Play(Gifted("greedy", 120, 11)), false);
     EXPECT_EQ(first, again);
     EXPECT_NE(first.find("\"milestones\""), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The side menu's Mecha button as it will open the Mecha panel.
+class WithSideMenu : public SimTest {
+  protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        RobotPanel::ConnectSideMenu = [](RobotPanel& panel) {
+            engine::Handle<engine::GameObject> shown(&panel.gameObject());
+            engine::GameObject* button =
+                FindNamedBelow(*panel.gameObject().scene().Find("Canvas"), "button_Left6");
+            ASSERT_NE(button, nullptr);
+            button->GetComponent<engine::Button>()->onClick.AddListener([shown] {
+                if (shown) shown->SetActive(true);
+            });
+        };
+    }
+    void TearDown() override {
+        RobotPanel::ConnectSideMenu = nullptr;
+        SimTest::TearDown();
+    }
+};
+
+TEST_F(WithSideMenu, TheGiftBuysMechasTwoAndThreeAndTheirPartsAreBought) {
+    Simulator sim(Gifted("greedy", 120));
+    const SimReport r = sim.Run();
+    std::vector<int> bought;
+    for (const SimMilestone& m : r.milestones)
+        if (m.kind == SimMilestone::Kind::MechaBought) bought.push_back(m.value);
+    EXPECT_EQ(bought, (std::vector<int>{2, 3})) << FormatSimReport(r);
+    EXPECT_TRUE(r.missing.empty()) << FormatSimReport(r);
+    const Player player = Saved<Player>("PlayerData");
+    EXPECT_TRUE(player.RoboBuy[1] && player.RoboBuy[2]);
+    // Their parts beyond the two that come with the offer were reached through the panel.
+    const LevelList levels = Saved<LevelList>("Level");
+    int mecha23_parts = 0;
+    for (int id = 28; id < 84; ++id) mecha23_parts += levels.data[id] > 0;
+    EXPECT_GT(mecha23_parts, 2) << FormatSimReport(r);
 }
 
 }  // namespace
