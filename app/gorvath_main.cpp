@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/demo_frame.h"
 #include "core/game_manager.h"
@@ -47,6 +48,8 @@ struct Options {
     bool skip_tutorial = false;
     int taps = 0;        // crystal taps a counted run makes once the game is up
     std::string dialog;  // a shared dialog opened over the game once it is up
+    // Objects tapped by name once the game is up, in order (a tab for a screenshot).
+    std::vector<std::string> presses;
     // A scripted player's run instead of a game: seconds of play, the bot, the seed and where
     // the report goes as JSON.
     double simulate = 0;
@@ -59,7 +62,7 @@ struct Options {
 constexpr const char* kUsage =
     "usage: gorvath [--scene PATH] [--screenshot OUT.png] [--frames N] [--headless]\n"
     "               [--save PATH] [--assets DIR] [--window WxH] [--demo]\n"
-    "               [--skip-tutorial] [--taps N] [--dialog NAME]\n"
+    "               [--skip-tutorial] [--taps N] [--dialog NAME] [--press NAME]...\n"
     "               [--simulate DURATION [--bot greedy|tapper|idle] [--seed N] [--gift ENERGY]\n"
     "                                    [--report FILE]]\n"
     "DURATION is a number and a unit: 90s, 45m, 24h, 2d.\n"
@@ -94,7 +97,7 @@ std::optional<Options> Parse(int argc, char** argv) {
         } else if (arg == "--scene" || arg == "--screenshot" || arg == "--frames" ||
                    arg == "--save" || arg == "--assets" || arg == "--window" || arg == "--taps" ||
                    arg == "--simulate" || arg == "--bot" || arg == "--seed" || arg == "--report" ||
-                   arg == "--gift" || arg == "--dialog") {
+                   arg == "--gift" || arg == "--dialog" || arg == "--press") {
             auto v = value();
             if (!v || v->empty()) return fail(std::string(arg) + " needs a value");
             if (arg == "--simulate") {
@@ -127,6 +130,8 @@ std::optional<Options> Parse(int argc, char** argv) {
                 o.save = std::string(*v);
             } else if (arg == "--assets") {
                 o.assets = std::string(*v);
+            } else if (arg == "--press") {
+                o.presses.emplace_back(*v);
             } else if (arg == "--taps") {
                 auto n = PositiveInt(*v);
                 if (!n) return fail("--taps wants a positive whole number");
@@ -209,6 +214,7 @@ class Shown {
             session_ = std::make_unique<GameSession>(game);
             taps_left_ = o.taps;
             dialog_ = o.dialog;
+            presses_ = o.presses;
             // Counted runs step a fixed thirtieth of a second, so N frames always show the same.
             fixed_step_ = o.frames > 0;
             return true;
@@ -274,6 +280,11 @@ class Shown {
         if (!dialog_.empty() && session_->interactive() && ++frames_since_up_ == 3) {
             if (!PreviewDialog(dialog_)) engine::Debug::LogWarning("no dialog " + dialog_);
         }
+        if (next_press_ < presses_.size() && ++frames_since_press_ >= 6 &&
+            session_->interactive()) {
+            TapNamed(presses_[next_press_++]);
+            frames_since_press_ = 0;
+        }
         session_->Frame(fixed_step_ ? engine::World::kStepSeconds : dt);
         session_->world().CollectDrawList(out);
         if (!reported_start_ && session_->secondsToInteractive()) {
@@ -282,6 +293,30 @@ class Shown {
                 "first interactive frame after " +
                 std::to_string(std::lround(*session_->secondsToInteractive() * 1000)) + " ms");
         }
+    }
+
+    static engine::GameObject* ShownNamed(engine::GameObject& root, std::string_view name) {
+        for (size_t i = 0; i < root.childCount(); ++i) {
+            engine::GameObject* c = root.GetChild(i);
+            if (!c->activeInHierarchy()) continue;
+            if (c->name() == name) return c;
+            if (engine::GameObject* found = ShownNamed(*c, name)) return found;
+        }
+        return nullptr;
+    }
+
+    // A finger on the middle of the first shown object of that name under the canvas.
+    void TapNamed(const std::string& name) {
+        engine::World& w = session_->world();
+        engine::GameObject* canvas = w.Find("Canvas");
+        engine::GameObject* o = canvas ? ShownNamed(*canvas, name) : nullptr;
+        if (!o) {
+            engine::Debug::LogWarning("--press: nothing shown is named " + name);
+            return;
+        }
+        const engine::RectF r = o->placement().DrawRect();
+        w.input().Press(r.x + r.w / 2, r.y + r.h / 2);
+        w.input().Release(r.x + r.w / 2, r.y + r.h / 2);
     }
 
     static void Feed(engine::InputState& in, const std::vector<engine::sdl::InputEvent>& input) {
@@ -304,6 +339,9 @@ class Shown {
     int frames_since_tap_ = 0;
     std::string dialog_;
     int frames_since_up_ = 0;
+    std::vector<std::string> presses_;
+    size_t next_press_ = 0;
+    int frames_since_press_ = 0;
     bool fixed_step_ = false;
 };
 

@@ -111,6 +111,7 @@ void Right::on_panel_awake() {
         RowControls& r = rows_[k];
         r.fill = Control<engine::Image>(_Fill);
         r.coast = Control<engine::Text>(_Coast);
+        if (r.coast) r.price_on_white = r.coast->color;
         r.level = Control<engine::Text>(_Level);
         r.capacity = Control<engine::Text>(_CapaCity);
         r.name = Control<engine::Text>(_Name);
@@ -282,9 +283,11 @@ void Right::ReFresh(const std::vector<const ButtonCons*>& list) {
         const int L = data._level.data[i];
         const bool below_max = static_cast<float>(L) < r.LvMax;
         const PartStep step = NextPartStep(r, L, m);
-        if (below_max && c.image)
-            c.image->color =
-                free || LongLong::Comepara(data._playerdata.energy, step.price) ? kWhite : kBlack;
+        if (below_max) {
+            const bool payable = free || LongLong::Comepara(data._playerdata.energy, step.price);
+            if (c.image) c.image->color = payable ? kWhite : kBlack;
+            if (c.coast) c.coast->color = payable ? c.price_on_white : kPriceOnBlack;
+        }
         if (c.button) c.button->interactable = true;
         if (below_max) {
             SetText(c.level.get(), "Lv." + std::to_string(L));

@@ -28,6 +28,9 @@ class Right : public Basepanel {
   public:
     static constexpr int kRows = 7;
     static constexpr float kArrowStep = 0.2f;
+    // The price on a button the player cannot pay yet (black) is drawn in the energy colour;
+    // on a lit button it keeps the scene's dark colour.
+    static constexpr engine::Color kPriceOnBlack{0.243f, 0.910f, 1.0f, 1.0f};
 
     // The open panel; set when it is first shown, cleared when it goes.
     static inline Right* intance = nullptr;
@@ -68,6 +71,7 @@ class Right : public Basepanel {
         engine::Handle<engine::Image> fill, lock, elec, sprite, image;
         engine::Handle<engine::Text> coast, level, capacity, name, unlock;
         engine::Handle<engine::Button> button;
+        engine::Color price_on_white;
     };
 
     void on_panel_awake() override;

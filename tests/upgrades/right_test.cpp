@@ -67,14 +67,18 @@ TEST_F(RightPanel, MultiplierCyclesFromOneAtEveryLaunchAndPricesTheStep) {
 
 TEST_F(RightPanel, ButtonIsWhiteWhenAffordableAndBlackWhenNot) {
     data()._level.data[0] = 5;  // the next level costs 5
+    const engine::Color dark_price = Get<engine::Text>("0Coast")->color;
     struct Case {
         const char* energy;
         engine::Color colour;
+        engine::Color price;  // readable on either button
     };
-    for (const Case& c : {Case{"4", kBlack}, Case{"5", kWhite}, Case{"6", kWhite}}) {
+    for (const Case& c : {Case{"4", kBlack, Right::kPriceOnBlack}, Case{"5", kWhite, dark_price},
+                          Case{"3", kBlack, Right::kPriceOnBlack}, Case{"6", kWhite, dark_price}}) {
         data()._playerdata.energy = c.energy;
         panel->ReFresh(panel->button_list);
         EXPECT_EQ(ButtonImage(0)->color, c.colour) << c.energy;
+        EXPECT_EQ(Get<engine::Text>("0Coast")->color, c.price) << c.energy;
     }
     // A maxed part keeps the colour it had, shows MAX and no price.
     data()._level.data[0] = 1000;
