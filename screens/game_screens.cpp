@@ -2,15 +2,21 @@
 
 #include <string>
 
+#include "core/game_data_manager.h"
 #include "core/game_manager.h"
+#include "engine/number_format.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "framework/audio_manager.h"
+#include "framework/event_center.h"
 #include "framework/pool_manager.h"
 #include "screens/award_panel.h"
 #include "screens/mecha_view.h"
 #include "screens/top_panel.h"
 #include "screens/ui_manager.h"
+#include "upgrades/right.h"
+#include "upgrades/robot_panel.h"
 
 namespace {
 
@@ -106,6 +112,49 @@ void FireTopTrigger(std::string_view trigger) {
         Pulse(text->gameObject(), 1.25f, 0.15f, 2);
 }
 
+constexpr std::string_view kMechaButton = "Canvas/Bot/MainScreen/LeftPanel/button_Left6";
+
+// The side menu's Mecha label: the current Mecha's build progress under the word Mecha.
+void RefreshMechaText() {
+    engine::World* world = engine::World::CurrentOrNull();
+    engine::GameObject* label = world ? world->Find(std::string(kMechaButton) + "/Text6") : nullptr;
+    auto* text = label ? label->GetComponent<engine::Text>() : nullptr;
+    if (!text || !GameManager::intance) return;
+    const int robottype = GameDataManager::GetInstance()._playerdata.robottype;
+    const float p =
+        GameManager::intance->GetRoboProgress(robottype >= 2 && robottype <= 5 ? robottype - 1 : 0);
+    text->text = "Mecha\r\n" +
+                 engine::FloatText(static_cast<float>(static_cast<int>(p * 1000.0f)) / 10.0f) + "%";
+}
+
+// Until the side menu is a screen of its own, this stands in for its Mecha part: the button that
+// opens the Mecha panel, the label, and the language passed on to the panel.
+class MechaButtonStandIn : public engine::Component {
+  public:
+    EventSubscription change_lan;
+};
+
+void ConnectMechaButton(RobotPanel& panel) {
+    engine::GameObject* o = panel.gameObject().scene().Find(kMechaButton);
+    auto* button = o ? o->GetComponent<engine::Button>() : nullptr;
+    if (!button) return;
+    engine::Handle<RobotPanel> handle(&panel);
+    button->onClick.AddListener([handle] {
+        AudioManager::GetInstance().PlaySound("button_ui");
+        if (!handle) return;
+        handle->gameObject().SetActive(true);
+        handle->OpenAnimation();
+    });
+    panel.leftPanel = RefreshMechaText;
+    if (Right::intance) Right::intance->leftPanel = RefreshMechaText;
+    auto* stand_in = o->AddComponent<MechaButtonStandIn>();
+    // The token lives on the button, so the panel is not called once the scene is gone.
+    stand_in->change_lan =
+        EventCenter::GetInstance().Subscribe("ChangeLan", [handle](const std::any& info) {
+            if (handle) handle->ChangeLan(info);
+        });
+}
+
 }  // namespace
 
 void RegisterGameScreens() {
@@ -146,6 +195,7 @@ void InstallScreenLinks() {
     };
     l.SetTopFlag = SetTopFlag;
     l.FireTopTrigger = FireTopTrigger;
+    RobotPanel::ConnectSideMenu = ConnectMechaButton;
     l.OpenShop = [] {
         if (TopPanel::intance) TopPanel::intance->OpenStorePanel();
     };

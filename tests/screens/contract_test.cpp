@@ -103,9 +103,9 @@ void CheckSprites(const nlohmann::json& j, const std::string& file) {
 
 TEST_F(Contract, EverySpriteInTheFilesIsPackaged) {
     for (const char* path :
-         {"Scenes/Game", "UI/EventSystem", "Prefabs/Reminder", "Prefabs/ClickParticel",
-          "Prefabs/Click (1)", "Prefabs/Click (2)", "Prefabs/ClickAmation", "Prefabs/Price",
-          "Prefabs/SwordHitBlueCritical", "Prefabs/WaterRipple"}) {
+         {"Scenes/Game", "UI/EventSystem", "UI/RobotPanel", "Prefabs/Reminder",
+          "Prefabs/ClickParticel", "Prefabs/Click (1)", "Prefabs/Click (2)", "Prefabs/ClickAmation",
+          "Prefabs/Price", "Prefabs/SwordHitBlueCritical", "Prefabs/WaterRipple"}) {
         auto file = engine::ResolveAsset(path, {".json"});
         ASSERT_TRUE(file) << path;
         CheckSprites(nlohmann::json::parse(std::ifstream(*file)), path);
