@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -79,8 +80,6 @@ class GreedyBot : public SimBot {
             const Action best = Best();
             if (best.kind == Action::Kind::None) return;
             const double energy = EnergyValue();
-            std::fprintf(stderr, "t=%.0f best part %d -> %d cost %.0f score %.1f energy %.0f\n",
-                         player.time(), best.part, best.target, best.cost, best.score, energy);
             if (best.cost > energy) {
                 // Saving up: look again once it should be affordable, or after a while, since
                 // a Mecha offer or a reward may change the plan.

@@ -57,14 +57,21 @@ TEST(SimulateCommand, PrintsTheReportAndWritesItAsJson) {
     const auto json = std::filesystem::temp_directory_path() /
                       ("gorvath_sim_report_" + std::to_string(::getpid()) + ".json");
     const Outcome r =
-        Gorvath("--headless --simulate 90s --bot tapper --seed 3 --report " + json.string());
+        Gorvath("--headless --simulate 90s --bot greedy --seed 3 --gift 1000000000 --report " +
+                json.string());
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find("simulation: bot tapper, seed 3"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("simulation: bot greedy, seed 3"), std::string::npos) << r.out;
+    // Only warnings and errors reach the terminal: a purchase is no news.
+    std::istringstream err(r.err);
+    for (std::string line; std::getline(err, line);) {
+        EXPECT_TRUE(line.rfind("[warning]", 0) == 0 || line.rfind("[error]", 0) == 0) << line;
+    }
     EXPECT_NE(r.out.find("simulated seconds per real second"), std::string::npos) << r.out;
     std::ifstream in(json);
     const auto j = nlohmann::json::parse(in);
     std::filesystem::remove(json);
-    EXPECT_EQ(j["bot"], "tapper");
+    EXPECT_EQ(j["bot"], "greedy");
+    EXPECT_EQ(j["gift"], "1000000000");
     EXPECT_EQ(j["seed"], 3);
     EXPECT_GT(j["taps"].get<int>(), 200);
     ASSERT_FALSE(j["rows"].empty());
