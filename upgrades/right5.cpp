@@ -14,6 +14,7 @@
 #include "platform/sdk_manager.h"
 #include "upgrades/find_named.h"
 #include "upgrades/produce_on_click.h"
+#include "upgrades/right.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ void Right5::on_panel_awake() {
         r.electric = GetChildrensComponents<engine::Image>(d + "electric");
         r.coast = GetChildrensComponents<engine::Text>(d + "Coast");
         r.button = GetChildrensComponents<engine::Button>(id);
+        r.image = GetChildrensComponents<engine::Image>(id);
+        if (r.coast) r.price_on_white = r.coast->color;
         if (!r.fill || !r.level || !r.describe || !r.electric || !r.coast || !r.button)
             engine::Debug::LogError("Right5: " + gameObject().path() + " 缺少 " + id + " 的控件");
         engine::Handle<Right5> self(this);
@@ -151,9 +154,24 @@ void Right5::DrawRow(_produce_sys_buttontype type) {
     }
 }
 
+void Right5::ShowPayable(_produce_sys_buttontype type) {
+    SkillRow& r = rows_[static_cast<int>(type)];
+    const int L = LevelOf(type);
+    bool payable = L >= SkillMaxLevel(type) || IsVideoStep(L);
+    if (!payable) {
+        const ButtonCons2* row = GameDataMgr::GetInstance().GetButtonCon2(L);
+        payable = row && LongLong::Comepara(Data()._playerdata.energy, SkillPrice(*row, type));
+    }
+    if (r.image) r.image->color = payable ? engine::Color{1, 1, 1, 1} : engine::Color{0, 0, 0, 1};
+    if (r.coast) r.coast->color = payable ? r.price_on_white : Right::kPriceOnBlack;
+}
+
 void Right5::Refresh() {
     if (scrollbar) scrollbar->set_value(1);
-    for (_produce_sys_buttontype type : kTypes) DrawRow(type);
+    for (_produce_sys_buttontype type : kTypes) {
+        DrawRow(type);
+        ShowPayable(type);
+    }
 }
 
 void Right5::OnClick(_produce_sys_buttontype type) {
@@ -229,6 +247,8 @@ void Right5::LayoutRows() {
 }
 
 void Right5::on_late_update() {
+    // The energy grows every second and with every tap.
+    for (_produce_sys_buttontype type : kTypes) ShowPayable(type);
     // A row that reached its highest production level went back to the pool: close the gap.
     if (!father) return;
     size_t shown = 0;

@@ -64,15 +64,19 @@ class Right5 : public Basepanel {
 
   private:
     struct SkillRow {
-        engine::Handle<engine::Image> fill, electric;
+        engine::Handle<engine::Image> fill, electric, image;
         engine::Handle<engine::Text> level, describe, coast;
         engine::Handle<engine::Button> button;
+        engine::Color price_on_white;
     };
 
     void on_panel_awake() override;
     void on_late_update() override;
     void AddButtons(int k);
     void DrawRow(_produce_sys_buttontype type);
+    // Lit (white) while the player can pay the next level or it comes by video, black with the
+    // price in the energy colour otherwise, as on the part panel.
+    void ShowPayable(_produce_sys_buttontype type);
     // Stacks the production-level rows under the skills and sizes the page to fit.
     void LayoutRows();
     static int& LevelOf(_produce_sys_buttontype type);

@@ -396,6 +396,35 @@ TEST_F(SkillPage, EveryMechaPageFindsItsControlsAndScrollsInTheMenu) {
     EXPECT_EQ(view->content.get(), Named("Content")) << "the part panel scrolls again";
 }
 
+TEST_F(SkillPage, ButtonsShowWhetherTheNextLevelCanBePaid) {
+    const engine::Color white{1, 1, 1, 1}, black{0, 0, 0, 1};
+    Level(Skill::OffMultiply) = 2;
+    Level(Skill::OffTime) = 16;      // by video
+    Level(Skill::ClickEnerge) = 25;  // at the maximum
+    data()._playerdata.energy = "99999999999999";
+    page->Refresh();
+    const engine::Color dark_price = Control<engine::Text>(Skill::OffMultiply, "Coast")->color;
+    auto look = [&](Skill skill) {
+        return Named(page->gameObject(), ButtonOf(skill))->GetComponent<engine::Image>()->color;
+    };
+    const int64_t price = Price(Skill::OffMultiply, 2);
+    struct Case {
+        int64_t energy;
+        bool payable;
+    };
+    for (const Case& c : {Case{price - 1, false}, Case{price, true}, Case{price / 2, false},
+                          Case{price * 3, true}}) {
+        data()._playerdata.energy = std::to_string(c.energy);
+        Frame();  // the energy changes every second and with every tap
+        EXPECT_EQ(look(Skill::OffMultiply), c.payable ? white : black) << c.energy;
+        EXPECT_EQ(Control<engine::Text>(Skill::OffMultiply, "Coast")->color,
+                  c.payable ? dark_price : Right::kPriceOnBlack)
+            << c.energy;
+        EXPECT_EQ(look(Skill::OffTime), white);
+        EXPECT_EQ(look(Skill::ClickEnerge), white);
+    }
+}
+
 TEST_F(SkillPage, RedrawScrollsThePageBackToTheTop) {
     auto* bar = Get<engine::Scrollbar>("Scrollbar");
     ASSERT_EQ(page->scrollbar.get(), bar);
