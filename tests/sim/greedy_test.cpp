@@ -114,28 +114,7 @@ TEST_F(SimTest, TheSameSeedPlaysTheSameGame) {
 
 namespace {
 
-// The side menu's Mecha button as it will open the Mecha panel.
-class WithSideMenu : public SimTest {
-  protected:
-    void SetUp() override {
-        SimTest::SetUp();
-        RobotPanel::ConnectSideMenu = [](RobotPanel& panel) {
-            engine::Handle<engine::GameObject> shown(&panel.gameObject());
-            engine::GameObject* button =
-                FindNamedBelow(*panel.gameObject().scene().Find("Canvas"), "button_Left6");
-            ASSERT_NE(button, nullptr);
-            button->GetComponent<engine::Button>()->onClick.AddListener([shown] {
-                if (shown) shown->SetActive(true);
-            });
-        };
-    }
-    void TearDown() override {
-        RobotPanel::ConnectSideMenu = nullptr;
-        SimTest::TearDown();
-    }
-};
-
-TEST_F(WithSideMenu, TheGiftBuysMechasTwoAndThreeAndTheirPartsAreBought) {
+TEST_F(SimTest, TheGiftBuysMechasTwoAndThreeThroughTheSideMenuAndTheirPartsAreBought) {
     Simulator sim(Gifted("greedy", 120));
     const SimReport r = sim.Run();
     std::vector<int> bought;
