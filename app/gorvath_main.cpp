@@ -191,6 +191,12 @@ std::unique_ptr<engine::AudioBackend> OpenAudio(bool headless) {
     return std::make_unique<engine::NullAudioBackend>();
 }
 
+// The silent backend ends its sounds only when told that time passed; without this the audio
+// manager would keep every sound of a long run as still playing.
+void AdvanceSilentSounds(engine::AudioBackend* audio, double dt) {
+    if (auto* silent = dynamic_cast<engine::NullAudioBackend*>(audio)) silent->Advance(dt);
+}
+
 // The sizes Image.SetNativeSize asks for come from the sprite files themselves.
 void InstallSpriteSizes() {
     engine::Image::SetSpriteSizeQuery([](std::string_view sprite) -> std::optional<engine::Vec2> {
@@ -404,6 +410,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < frames; ++i) {
             list.commands.clear();
             shown.Frame(engine::World::kStepSeconds, {}, list);
+            AdvanceSilentSounds(audio.get(), engine::World::kStepSeconds);
             renderer.Render(list);
         }
         shown.Quit();
@@ -439,8 +446,11 @@ int main(int argc, char** argv) {
             engine::Debug::LogWarning("cannot open " + std::string(url) + ": " + SDL_GetError());
     };
     const int rc =
-        window->Run([&shown](double dt, const std::vector<engine::sdl::InputEvent>& input,
-                             engine::DrawList& out) { shown.Frame(dt, input, out); });
+        window->Run([&shown, &audio](double dt, const std::vector<engine::sdl::InputEvent>& input,
+                                     engine::DrawList& out) {
+            shown.Frame(dt, input, out);
+            AdvanceSilentSounds(audio.get(), dt);
+        });
     shown.Quit();
     shown = Shown();
     SetAudioBackend(nullptr);
