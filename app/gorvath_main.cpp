@@ -1,6 +1,8 @@
 // The desktop game and its headless twin.
 #include <SDL.h>
+#include <time.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -50,6 +52,7 @@ struct Options {
     std::string dialog;  // a shared dialog opened over the game once it is up
     // Objects tapped by name once the game is up, in order (a tab for a screenshot).
     std::vector<std::string> presses;
+    int frame_stats = 0;  // log the CPU time per frame every this many frames
     // A scripted player's run instead of a game: seconds of play, the bot, the seed and where
     // the report goes as JSON.
     double simulate = 0;
@@ -63,6 +66,7 @@ constexpr const char* kUsage =
     "usage: gorvath [--scene PATH] [--screenshot OUT.png] [--frames N] [--headless]\n"
     "               [--save PATH] [--assets DIR] [--window WxH] [--demo]\n"
     "               [--skip-tutorial] [--taps N] [--dialog NAME] [--press NAME]...\n"
+    "               [--frame-stats N]\n"
     "               [--simulate DURATION [--bot greedy|tapper|idle] [--seed N] [--gift ENERGY]\n"
     "                                    [--report FILE]]\n"
     "DURATION is a number and a unit: 90s, 45m, 24h, 2d.\n"
@@ -97,7 +101,8 @@ std::optional<Options> Parse(int argc, char** argv) {
         } else if (arg == "--scene" || arg == "--screenshot" || arg == "--frames" ||
                    arg == "--save" || arg == "--assets" || arg == "--window" || arg == "--taps" ||
                    arg == "--simulate" || arg == "--bot" || arg == "--seed" || arg == "--report" ||
-                   arg == "--gift" || arg == "--dialog" || arg == "--press") {
+                   arg == "--gift" || arg == "--dialog" || arg == "--press" ||
+                   arg == "--frame-stats") {
             auto v = value();
             if (!v || v->empty()) return fail(std::string(arg) + " needs a value");
             if (arg == "--simulate") {
@@ -136,6 +141,10 @@ std::optional<Options> Parse(int argc, char** argv) {
                 auto n = PositiveInt(*v);
                 if (!n) return fail("--taps wants a positive whole number");
                 o.taps = *n;
+            } else if (arg == "--frame-stats") {
+                auto n = PositiveInt(*v);
+                if (!n) return fail("--frame-stats wants a positive whole number of frames");
+                o.frame_stats = *n;
             } else if (arg == "--frames") {
                 auto n = PositiveInt(*v);
                 if (!n) return fail("--frames wants a positive whole number");
@@ -205,6 +214,42 @@ void InstallSpriteSizes() {
         return engine::Vec2{dims->w, dims->h};
     });
 }
+
+// The process's CPU time per frame, from one frame's start to the next (the game, drawing and
+// presenting, on whichever thread), logged as median and 90th percentile every `every` frames.
+class FrameStats {
+  public:
+    explicit FrameStats(int every) : every_(every) {}
+
+    void FrameStarts() {
+        if (every_ <= 0) return;
+        const double now = CpuSeconds();
+        if (last_ >= 0) spent_.push_back(now - last_);
+        last_ = now;
+        if (int(spent_.size()) < every_) return;
+        std::sort(spent_.begin(), spent_.end());
+        auto ms_at = [&](double q) {
+            return spent_[size_t(q * double(spent_.size() - 1) + 0.5)] * 1000;
+        };
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "frame stats: %zu frames, CPU ms per frame median %.2f, 90th percentile %.2f",
+                      spent_.size(), ms_at(0.5), ms_at(0.9));
+        engine::Debug::Log(line);
+        spent_.clear();
+    }
+
+  private:
+    static double CpuSeconds() {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+
+    int every_;
+    double last_ = -1;
+    std::vector<double> spent_;
+};
 
 // What each frame shows: the game, one scene file running in its world, or the fixed demo
 // frame.
@@ -445,9 +490,11 @@ int main(int argc, char** argv) {
         if (SDL_OpenURL(std::string(url).c_str()) != 0)
             engine::Debug::LogWarning("cannot open " + std::string(url) + ": " + SDL_GetError());
     };
-    const int rc =
-        window->Run([&shown, &audio](double dt, const std::vector<engine::sdl::InputEvent>& input,
-                                     engine::DrawList& out) {
+    FrameStats stats(o.frame_stats);
+    const int rc = window->Run(
+        [&shown, &audio, &stats](double dt, const std::vector<engine::sdl::InputEvent>& input,
+                                 engine::DrawList& out) {
+            stats.FrameStarts();
             shown.Frame(dt, input, out);
             AdvanceSilentSounds(audio.get(), dt);
         });

@@ -12,23 +12,6 @@
 
 namespace engine {
 
-float Dot(Vec3 a, Vec3 b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-Vec3 Cross(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-float Length(Vec3 a) {
-    return std::sqrt(Dot(a, a));
-}
-
-Vec3 Normalize(Vec3 a) {
-    const float l = Length(a);
-    return l > 0 ? a * (1 / l) : Vec3{};
-}
-
 Affine Affine::Translation(Vec3 t) {
     Affine a;
     a.t = t;

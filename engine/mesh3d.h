@@ -3,6 +3,7 @@
 // spheres, and a named node tree with a material per node, loaded from model files
 // ("Models/Mecha1" is assets/Models/Mecha1.json).
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -24,11 +25,20 @@ struct Vec3 {
     friend Vec3 operator*(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 };
 
-float Dot(Vec3 a, Vec3 b);
-Vec3 Cross(Vec3 a, Vec3 b);
-float Length(Vec3 a);
+inline float Dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Vec3 Cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float Length(Vec3 a) {
+    return std::sqrt(Dot(a, a));
+}
 // The unit vector along `a`; zero stays zero.
-Vec3 Normalize(Vec3 a);
+inline Vec3 Normalize(Vec3 a) {
+    const float l = Length(a);
+    return l > 0 ? a * (1 / l) : Vec3{};
+}
 
 // Rotation and scale (3 x 3, row major) plus translation: p' = m p + t.
 struct Affine {

@@ -14,6 +14,9 @@ namespace {
 
 bool g_screen_effects = false;
 
+constexpr const char* kBokehSprite = "Sprites/Effects/bokeh";
+constexpr const char* kVignetteSprite = "Sprites/Effects/vignette";
+
 // Out-of-focus lights: where they sit in the rect (0..1), their radius as a share of the
 // rect's width and their colour.
 struct Bokeh {
@@ -29,17 +32,6 @@ constexpr std::array<Bokeh, 7> kBokeh{{
     {0.35f, 0.08f, 0.09f, {0.7f, 0.9f, 1.0f, 0.12f}},
     {0.55f, 0.72f, 0.18f, {0.25f, 0.5f, 1.0f, 0.08f}},
 }};
-
-void Fan(engine::DrawTriangles& out, float cx, float cy, float r, engine::Color inner,
-         engine::Color outer, int sides) {
-    for (int i = 0; i < sides; ++i) {
-        const float a0 = 2 * std::numbers::pi_v<float> * float(i) / float(sides);
-        const float a1 = 2 * std::numbers::pi_v<float> * float(i + 1) / float(sides);
-        out.vertices.push_back({cx, cy, inner, 0, 0});
-        out.vertices.push_back({cx + r * std::cos(a0), cy + r * std::sin(a0), outer, 0, 0});
-        out.vertices.push_back({cx + r * std::cos(a1), cy + r * std::sin(a1), outer, 0, 0});
-    }
-}
 
 }  // namespace
 
@@ -79,34 +71,24 @@ void MyDepthOfField::AppendDraw(const engine::RectF& rect, const engine::Color& 
     // The further the focus sits from the lights, the larger and fainter they blur.
     const float blur = 1 + 40 * std::abs(m_Material->GetFloat("_OffsetDistance", 0.01f) -
                                          m_Material->GetFloat("focalDistance01", 0));
-    engine::DrawTriangles tris;
+    // Soft sprites rather than fans of triangles: the same look at a fraction of the fill cost
+    // for a software renderer.
+    out.commands.emplace_back(engine::PushClip{rect});
     for (const Bokeh& b : kBokeh) {
-        engine::Color inner = b.c;
-        inner.a *= color.a / blur;
-        engine::Color outer = inner;
-        outer.a = 0;
-        Fan(tris, rect.x + b.x * rect.w, rect.y + b.y * rect.h, b.r * rect.w * blur, inner, outer,
-            20);
+        const float r = b.r * rect.w * blur;
+        engine::DrawImage light;
+        light.rect = {rect.x + b.x * rect.w - r, rect.y + b.y * rect.h - r, 2 * r, 2 * r};
+        light.sprite = kBokehSprite;
+        light.color = b.c;
+        light.color.a *= color.a / blur;
+        out.commands.emplace_back(std::move(light));
     }
     // The edges sink into the dark.
-    const engine::Color clear{0, 0, 0, 0}, dark{0, 0, 0, 0.55f * color.a};
-    const float cx = rect.x + rect.w / 2, cy = rect.y + rect.h * 0.45f;
-    const float r = std::hypot(rect.w, rect.h) * 0.62f;
-    constexpr int kSides = 32;
-    for (int i = 0; i < kSides; ++i) {
-        const float a0 = 2 * std::numbers::pi_v<float> * float(i) / kSides;
-        const float a1 = 2 * std::numbers::pi_v<float> * float(i + 1) / kSides;
-        const float in = 0.45f;
-        const engine::TriangleVertex p0{cx + r * in * std::cos(a0), cy + r * in * std::sin(a0),
-                                        clear};
-        const engine::TriangleVertex p1{cx + r * in * std::cos(a1), cy + r * in * std::sin(a1),
-                                        clear};
-        const engine::TriangleVertex q0{cx + r * std::cos(a0), cy + r * std::sin(a0), dark};
-        const engine::TriangleVertex q1{cx + r * std::cos(a1), cy + r * std::sin(a1), dark};
-        tris.vertices.insert(tris.vertices.end(), {p0, q0, q1, q1, p1, p0});
-    }
-    out.commands.emplace_back(engine::PushClip{rect});
-    out.commands.emplace_back(std::move(tris));
+    engine::DrawImage edges;
+    edges.rect = rect;
+    edges.sprite = kVignetteSprite;
+    edges.color = {1, 1, 1, color.a};
+    out.commands.emplace_back(std::move(edges));
     out.commands.emplace_back(engine::PopClip{});
 }
 
