@@ -197,13 +197,7 @@ std::unique_ptr<engine::AudioBackend> OpenAudio(bool headless) {
         if (auto sdl = engine::sdl::SdlAudioBackend::Open()) return sdl;
         engine::Debug::LogWarning("running without sound");
     }
-    return std::make_unique<engine::NullAudioBackend>();
-}
-
-// The silent backend ends its sounds only when told that time passed; without this the audio
-// manager would keep every sound of a long run as still playing.
-void AdvanceSilentSounds(engine::AudioBackend* audio, double dt) {
-    if (auto* silent = dynamic_cast<engine::NullAudioBackend*>(audio)) silent->Advance(dt);
+    return std::make_unique<engine::SilentAudioBackend>();
 }
 
 // The sizes Image.SetNativeSize asks for come from the sprite files themselves.
@@ -455,7 +449,6 @@ int main(int argc, char** argv) {
         for (int i = 0; i < frames; ++i) {
             list.commands.clear();
             shown.Frame(engine::World::kStepSeconds, {}, list);
-            AdvanceSilentSounds(audio.get(), engine::World::kStepSeconds);
             renderer.Render(list);
         }
         shown.Quit();
@@ -491,12 +484,11 @@ int main(int argc, char** argv) {
             engine::Debug::LogWarning("cannot open " + std::string(url) + ": " + SDL_GetError());
     };
     FrameStats stats(o.frame_stats);
-    const int rc = window->Run(
-        [&shown, &audio, &stats](double dt, const std::vector<engine::sdl::InputEvent>& input,
-                                 engine::DrawList& out) {
+    const int rc =
+        window->Run([&shown, &stats](double dt, const std::vector<engine::sdl::InputEvent>& input,
+                                     engine::DrawList& out) {
             stats.FrameStarts();
             shown.Frame(dt, input, out);
-            AdvanceSilentSounds(audio.get(), dt);
         });
     shown.Quit();
     shown = Shown();

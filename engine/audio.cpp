@@ -4,6 +4,17 @@
 
 namespace engine {
 
+bool SilentAudioBackend::PlayMusic(std::string_view, float) {
+    music_ = true;
+    return true;
+}
+
+SoundId SilentAudioBackend::PlaySound(std::string_view, bool loop, float) {
+    const SoundId id = next_id_++;
+    if (loop) looping_.insert(id);
+    return id;
+}
+
 bool NullAudioBackend::PlayMusic(std::string_view game_path, float volume) {
     music_ = std::string(game_path);
     SetMusicVolume(volume);

@@ -1,9 +1,11 @@
 #pragma once
 // Sound output of the game: one looping music and any number of overlapping sounds, addressed
-// by game path ("Music/BK/bgm", "Music/Sound/reward"). SDL2_mixer on the desktop; the null one
-// headless, where sounds "play" for a length the test sets and time advances by hand.
+// by game path ("Music/BK/bgm", "Music/Sound/reward"). SDL2_mixer on the desktop; the silent one
+// headless; the null one in tests, where sounds "play" for a length the test sets and time
+// advances by hand.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +34,29 @@ class AudioBackend {
     virtual bool IsSoundPlaying(SoundId id) const = 0;
 };
 
-// Plays nothing and remembers what was asked.
+// Plays nothing and remembers nothing, for headless runs and a desktop without sound: a sound
+// ends as it starts (a looping one when stopped), so the audio manager can let its source go.
+class SilentAudioBackend final : public AudioBackend {
+  public:
+    bool PlayMusic(std::string_view game_path, float volume) override;
+    void PauseMusic() override { music_ = false; }
+    void ResumeMusic() override { music_ = true; }
+    void StopMusic() override { music_ = false; }
+    void SetMusicVolume(float) override {}
+    bool IsMusicPlaying() const override { return music_; }
+
+    SoundId PlaySound(std::string_view game_path, bool loop, float volume) override;
+    void StopSound(SoundId id) override { looping_.erase(id); }
+    void SetSoundVolume(SoundId, float) override {}
+    bool IsSoundPlaying(SoundId id) const override { return looping_.count(id) != 0; }
+
+  private:
+    bool music_ = false;
+    std::set<SoundId> looping_;
+    SoundId next_id_ = 1;
+};
+
+// Plays nothing and remembers what was asked (for tests).
 class NullAudioBackend final : public AudioBackend {
   public:
     struct Sound {

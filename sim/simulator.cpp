@@ -4,7 +4,6 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <set>
 #include <stdexcept>
 
 #include "core/game_data_manager.h"
@@ -41,35 +40,6 @@ engine::GameObject* FindBelow(engine::GameObject& root, std::string_view name) {
     return nullptr;
 }
 
-// Silence that lets every sound end as soon as it starts, as a sound that has been heard. A
-// sound that never ends keeps its source in the audio manager, and a day of taps piles up
-// hundreds of thousands of them.
-class PassingSounds final : public engine::AudioBackend {
-  public:
-    bool PlayMusic(std::string_view, float) override {
-        music_ = true;
-        return true;
-    }
-    void PauseMusic() override { music_ = false; }
-    void ResumeMusic() override { music_ = true; }
-    void StopMusic() override { music_ = false; }
-    void SetMusicVolume(float) override {}
-    bool IsMusicPlaying() const override { return music_; }
-    engine::SoundId PlaySound(std::string_view, bool loop, float) override {
-        const engine::SoundId id = next_id_++;
-        if (loop) looping_.insert(id);
-        return id;
-    }
-    void StopSound(engine::SoundId id) override { looping_.erase(id); }
-    void SetSoundVolume(engine::SoundId, float) override {}
-    bool IsSoundPlaying(engine::SoundId id) const override { return looping_.count(id) != 0; }
-
-  private:
-    bool music_ = false;
-    std::set<engine::SoundId> looping_;
-    engine::SoundId next_id_ = 1;
-};
-
 GameDataManager& Data() {
     return GameDataManager::GetInstance();
 }
@@ -100,7 +70,7 @@ Simulator::Simulator(SimOptions options)
         throw std::invalid_argument("a gift is a whole amount of energy, not " + options_.gift);
     wall_ = std::make_shared<engine::ManualWallClock>(engine::CivilTime{2026, 1, 5, 9, 0, 0});
     engine::SetWall(wall_);
-    audio_ = std::make_unique<PassingSounds>();
+    audio_ = std::make_unique<engine::SilentAudioBackend>();
     SetAudioBackend(audio_.get());
     GameSessionOptions game;
     game.skip_tutorial = true;

@@ -5,6 +5,23 @@
 namespace engine {
 namespace {
 
+// What headless runs play through: nothing may stay "playing" but a loop, or a long run piles up
+// every sound it ever started.
+TEST(SilentAudioBackend, SoundsEndAsTheyStartAndLoopsWhenStopped) {
+    SilentAudioBackend audio;
+    const SoundId click = audio.PlaySound("Music/Sound/button_ui", false, 1);
+    const SoundId hum = audio.PlaySound("Music/Sound/continued", true, 1);
+    EXPECT_NE(click, 0u);
+    EXPECT_NE(click, hum);
+    EXPECT_FALSE(audio.IsSoundPlaying(click));
+    EXPECT_TRUE(audio.IsSoundPlaying(hum));
+    audio.StopSound(hum);
+    EXPECT_FALSE(audio.IsSoundPlaying(hum));
+    EXPECT_TRUE(audio.PlayMusic("Music/BK/bgm", 1));
+    audio.PauseMusic();
+    EXPECT_FALSE(audio.IsMusicPlaying());
+}
+
 TEST(NullAudioBackend, SoundsOverlapAndEndByLength) {
     NullAudioBackend audio;
     audio.SetSoundLength("Music/Sound/reward", 1.0);
