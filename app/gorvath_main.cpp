@@ -12,15 +12,19 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/demo_frame.h"
 #include "core/game_manager.h"
 #include "core/records.h"
+#include "core/save_backups.h"
 #include "engine/asset_paths.h"
 #include "engine/audio.h"
+#include "engine/kv_store.h"
 #include "engine/log.h"
 #include "engine/sdl/desktop_window.h"
 #include "engine/sdl/sdl_audio.h"
@@ -32,9 +36,14 @@
 #include "platform/platform_host.h"
 #include "screens/dialog_preview.h"
 #include "screens/game_session.h"
+#include "screens/guide_manager.h"
 #include "screens/mecha_preview.h"
+#include "sim/away.h"
 #include "sim/duration.h"
 #include "sim/simulator.h"
+#include "sim/tutorial_play.h"
+#include "tools/debug_console.h"
+#include "tools/dev_tools.h"
 
 namespace {
 
@@ -52,7 +61,13 @@ struct Options {
     std::string dialog;  // a shared dialog opened over the game once it is up
     // Objects tapped by name once the game is up, in order (a tab for a screenshot).
     std::vector<std::string> presses;
-    int frame_stats = 0;  // log the CPU time per frame every this many frames
+    int frame_stats = 0;   // log the CPU time per frame every this many frames
+    bool console = false;  // the debug console shown from the start
+    // Presses what the tutorial shows once the game is up: to its end, or until the tutorial
+    // shows the step object of that name (a screenshot of one step).
+    bool play_tutorial = false;
+    std::string tutorial_step;
+    std::string guide;  // a feature guide shown over the game once it is up
     // A scripted player's run instead of a game: seconds of play, the bot, the seed and where
     // the report goes as JSON.
     double simulate = 0;
@@ -60,15 +75,25 @@ struct Options {
     std::uint64_t seed = 1;
     std::filesystem::path report;
     std::string gift;
+    std::vector<AwayBreak> away;
+    bool no_boosters = false;
+    // Save tools: each works on the save and exits without starting the game.
+    bool list_backups = false;
+    int restore_backup = 0;
+    std::filesystem::path export_save, import_save;
 };
 
 constexpr const char* kUsage =
     "usage: gorvath [--scene PATH] [--screenshot OUT.png] [--frames N] [--headless]\n"
     "               [--save PATH] [--assets DIR] [--window WxH] [--demo]\n"
     "               [--skip-tutorial] [--taps N] [--dialog NAME] [--press NAME]...\n"
-    "               [--frame-stats N]\n"
+    "               [--frame-stats N] [--console] [--play-tutorial] [--tutorial-step NAME]\n"
+    "               [--guide Guide2|Guide3|Guide4]\n"
+    "               [--list-backups | --restore-backup N | --export-save FILE |\n"
+    "                --import-save FILE]\n"
     "               [--simulate DURATION [--bot greedy|tapper|idle] [--seed N] [--gift ENERGY]\n"
-    "                                    [--report FILE]]\n"
+    "                                    [--away DURATION@HH:MM]... [--no-boosters]\n"
+    "                                    [--save NEW.db] [--report FILE]]\n"
     "DURATION is a number and a unit: 90s, 45m, 24h, 2d.\n"
     "Without --scene or --demo the game starts: gate, start scene, game.\n";
 
@@ -98,11 +123,20 @@ std::optional<Options> Parse(int argc, char** argv) {
             o.demo = true;
         } else if (arg == "--skip-tutorial") {
             o.skip_tutorial = true;
+        } else if (arg == "--no-boosters") {
+            o.no_boosters = true;
+        } else if (arg == "--play-tutorial") {
+            o.play_tutorial = true;
+        } else if (arg == "--list-backups") {
+            o.list_backups = true;
+        } else if (arg == "--console") {
+            o.console = true;
         } else if (arg == "--scene" || arg == "--screenshot" || arg == "--frames" ||
                    arg == "--save" || arg == "--assets" || arg == "--window" || arg == "--taps" ||
                    arg == "--simulate" || arg == "--bot" || arg == "--seed" || arg == "--report" ||
-                   arg == "--gift" || arg == "--dialog" || arg == "--press" ||
-                   arg == "--frame-stats") {
+                   arg == "--gift" || arg == "--dialog" || arg == "--press" || arg == "--guide" ||
+                   arg == "--frame-stats" || arg == "--away" || arg == "--tutorial-step" ||
+                   arg == "--restore-backup" || arg == "--export-save" || arg == "--import-save") {
             auto v = value();
             if (!v || v->empty()) return fail(std::string(arg) + " needs a value");
             if (arg == "--simulate") {
@@ -123,6 +157,14 @@ std::optional<Options> Parse(int argc, char** argv) {
             } else if (arg == "--gift") {
                 if (!IsEnergyText(*v)) return fail("--gift wants a whole amount of energy");
                 o.gift = *v;
+            } else if (arg == "--guide") {
+                o.guide = *v;
+            } else if (arg == "--away") {
+                auto away = ParseAwayBreak(*v);
+                if (!away)
+                    return fail("--away wants how long and from when, like 8h@22:00, not " +
+                                std::string(*v));
+                o.away.push_back(*away);
             } else if (arg == "--dialog") {
                 o.dialog = *v;
             } else if (arg == "--report") {
@@ -135,8 +177,18 @@ std::optional<Options> Parse(int argc, char** argv) {
                 o.save = std::string(*v);
             } else if (arg == "--assets") {
                 o.assets = std::string(*v);
+            } else if (arg == "--restore-backup") {
+                auto n = PositiveInt(*v);
+                if (!n) return fail("--restore-backup wants a backup number (see --list-backups)");
+                o.restore_backup = *n;
+            } else if (arg == "--export-save") {
+                o.export_save = std::string(*v);
+            } else if (arg == "--import-save") {
+                o.import_save = std::string(*v);
             } else if (arg == "--press") {
                 o.presses.emplace_back(*v);
+            } else if (arg == "--tutorial-step") {
+                o.tutorial_step = *v;
             } else if (arg == "--taps") {
                 auto n = PositiveInt(*v);
                 if (!n) return fail("--taps wants a positive whole number");
@@ -169,22 +221,16 @@ std::optional<Options> Parse(int argc, char** argv) {
     return o;
 }
 
-std::filesystem::path DefaultSave() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    std::filesystem::path base = xdg && *xdg     ? std::filesystem::path(xdg)
-                                 : home && *home ? std::filesystem::path(home) / ".local/share"
-                                                 : std::filesystem::path(".");
-    return base / "gorvath" / "save.db";
-}
-
 // The log goes to standard error and to gorvath.log beside the save.
 void StartLog(const std::filesystem::path& save) {
     engine::Debug::AddSink(std::make_shared<engine::StderrSink>());
+    // Lines for chasing a problem (a line per tap) only when asked for.
+    engine::Debug::SetDebugLines(std::getenv("GORVATH_DEBUG_LOG") != nullptr);
     std::error_code ec;
     const auto dir = save.parent_path().empty() ? std::filesystem::path(".") : save.parent_path();
     std::filesystem::create_directories(dir, ec);
-    auto file = std::make_shared<engine::FileSink>((dir / "gorvath.log").string());
+    // One megabyte, then the log starts again beside its older half (gorvath.log.1).
+    auto file = std::make_shared<engine::FileSink>((dir / "gorvath.log").string(), 1 << 20);
     if (file->ok()) {
         engine::Debug::AddSink(file);
     } else {
@@ -213,7 +259,7 @@ void InstallSpriteSizes() {
 // presenting, on whichever thread), logged as median and 90th percentile every `every` frames.
 class FrameStats {
   public:
-    explicit FrameStats(int every) : every_(every) {}
+    FrameStats(int every, std::string renderer) : every_(every), renderer_(std::move(renderer)) {}
 
     void FrameStarts() {
         if (every_ <= 0) return;
@@ -225,10 +271,11 @@ class FrameStats {
         auto ms_at = [&](double q) {
             return spent_[size_t(q * double(spent_.size() - 1) + 0.5)] * 1000;
         };
-        char line[160];
+        char line[200];
         std::snprintf(line, sizeof line,
-                      "frame stats: %zu frames, CPU ms per frame median %.2f, 90th percentile %.2f",
-                      spent_.size(), ms_at(0.5), ms_at(0.9));
+                      "frame stats: %zu frames, CPU ms per frame median %.2f, 90th percentile "
+                      "%.2f (%s renderer)",
+                      spent_.size(), ms_at(0.5), ms_at(0.9), renderer_.c_str());
         engine::Debug::Log(line);
         spent_.clear();
     }
@@ -241,6 +288,7 @@ class FrameStats {
     }
 
     int every_;
+    std::string renderer_;
     double last_ = -1;
     std::vector<double> spent_;
 };
@@ -249,23 +297,32 @@ class FrameStats {
 // frame.
 class Shown {
   public:
-    // False (logged) when the scene file does not exist.
+    // False (logged) when the scene file does not exist or cannot be used.
     bool Open(const Options& o, bool window) {
         if (o.scene.empty() && !o.demo) {
             GameSessionOptions game;
             game.save = o.save;
+            game.save_installed = true;
             game.skip_tutorial = o.skip_tutorial;
             game.window = window;
             session_ = std::make_unique<GameSession>(game);
             taps_left_ = o.taps;
             dialog_ = o.dialog;
+            guide_ = o.guide;
             presses_ = o.presses;
+            play_tutorial_ = o.play_tutorial || !o.tutorial_step.empty();
+            tutorial_step_ = o.tutorial_step;
             // Counted runs step a fixed thirtieth of a second, so N frames always show the same.
             fixed_step_ = o.frames > 0;
+            if (window) OpenConsole(session_->world(), o.console);
             return true;
         }
-        const std::string& scene = o.scene;
+        std::string scene = o.scene;
         if (scene.empty()) return true;
+        // A path to the scene's file works as well as its game path.
+        if (!engine::ResolveAsset(scene, {".json"})) {
+            if (auto game_path = engine::GamePathOfFile(scene)) scene = *game_path;
+        }
         if (auto mecha = gorvath_screens::ParseMechaPreviewScene(scene)) {
             world_ = std::make_unique<engine::World>();
             return gorvath_screens::BuildMechaPreview(*mecha);
@@ -276,20 +333,27 @@ class Shown {
             return false;
         }
         world_ = std::make_unique<engine::World>();
+        RegisterDevToolComponents();
+        presses_ = o.presses;
+        fixed_step_ = o.frames > 0;
         world_->LoadScene(scene);
+        if (!world_->sceneLoadError().empty()) return false;  // logged with the file and place
         engine::Debug::Log("scene " + scene);
+        if (window) OpenConsole(*world_, o.console);
         return true;
     }
 
+    // `out` null: nothing presents this frame, so no draw list is made (the Mecha's triangles
+    // are most of a headless frame otherwise).
     void Frame(double dt, const std::vector<engine::sdl::InputEvent>& input,
-               engine::DrawList& out) {
+               engine::DrawList* out) {
         if (session_) {
             GameFrame(dt, input, out);
             return;
         }
         if (!world_) {
             static const engine::DrawList demo = gorvath_app::DemoFrame();
-            out = demo;
+            if (out) *out = demo;
             return;
         }
         for (const auto& event : input) {
@@ -298,46 +362,98 @@ class Shown {
             }
         }
         Feed(world_->input(), input);
-        world_->Frame(dt);
-        world_->CollectDrawList(out);
+        DeveloperKeys(world_->input());
+        PressNext(*world_, true);
+        world_->Frame(fixed_step_ ? engine::World::kStepSeconds : dt);
+        if (out) world_->CollectDrawList(*out);
     }
 
-    // The window is closing or the counted run is over.
-    void Quit() {
-        if (session_) session_->Quit();
-        if (world_ && GameManager::intance) GameManager::intance->OnQuit();
+    // The window is closing or the counted run is over. False when the last changes could not
+    // be saved (logged with the reason).
+    bool Quit() {
+        bool saved = true;
+        if (session_) saved = session_->Quit();
+        if (world_ && GameManager::intance) saved = GameManager::intance->OnQuit() && saved;
+        return saved;
     }
 
   private:
+    // The debug console of the desktop window: hidden until F12 or the backquote key.
+    static void OpenConsole(engine::World& world, bool show) {
+        RegisterDebugConsoleComponent();
+        try {
+            if (DebugConsole::Create(world) && show) DebugConsole::Toggle();
+        } catch (const std::exception& e) {
+            engine::Debug::LogWarning(std::string("no debug console: ") + e.what());
+        }
+    }
+
+    static void DeveloperKeys(const engine::InputState& in) {
+        if (in.keyPressed(engine::Key::F12) || in.keyPressed(engine::Key::Backquote))
+            DebugConsole::Toggle();
+    }
+
     void GameFrame(double dt, const std::vector<engine::sdl::InputEvent>& input,
-                   engine::DrawList& out) {
+                   engine::DrawList* out) {
         for (const auto& event : input) {
-            if (const auto* f = std::get_if<engine::sdl::FocusInput>(&event))
+            // A counted run plays by script: another window taking the focus (tests share one
+            // display) must not pause its game clock.
+            if (const auto* f = std::get_if<engine::sdl::FocusInput>(&event); f && !fixed_step_)
                 session_->Focus(f->focused);
         }
         Feed(session_->world().input(), input);
+        DeveloperKeys(session_->world().input());
         // Scripted taps, one every few frames, for screenshots and counted runs.
         if (taps_left_ > 0 && ++frames_since_tap_ >= 6 && session_->TapCrystal()) {
             --taps_left_;
             frames_since_tap_ = 0;
         }
         // A few frames after the game is up, so its texts are in the player's language.
+        // A second after the game is up (after any --press), on the layer the game shows it on.
+        if (!guide_.empty() && session_->interactive() && ++frames_until_guide_ == 30 &&
+            GameManager::links.CreateGuide) {
+            GameManager::links.CreateGuide("UI/" + guide_,
+                                           guide_ == "Guide2" ? "top" : "SecondConmend");
+        }
         if (!dialog_.empty() && session_->interactive() && ++frames_since_up_ == 3) {
             if (!PreviewDialog(dialog_)) engine::Debug::LogWarning("no dialog " + dialog_);
         }
-        if (next_press_ < presses_.size() && ++frames_since_press_ >= 6 &&
-            session_->interactive()) {
-            TapNamed(presses_[next_press_++]);
-            frames_since_press_ = 0;
+        PressNext(session_->world(), session_->interactive());
+        if (play_tutorial_ && session_->interactive() && ++frames_since_guide_ >= 3) {
+            frames_since_guide_ = 0;
+            if (TutorialShows(tutorial_step_)) {
+                play_tutorial_ = false;
+                LogTutorialTarget();
+            } else if (!PlayTutorialTap(session_->world())) {
+                play_tutorial_ = false;
+            }
         }
         session_->Frame(fixed_step_ ? engine::World::kStepSeconds : dt);
-        session_->world().CollectDrawList(out);
+        if (out) session_->world().CollectDrawList(*out);
         if (!reported_start_ && session_->secondsToInteractive()) {
             reported_start_ = true;
             engine::Debug::Log(
                 "first interactive frame after " +
                 std::to_string(std::lround(*session_->secondsToInteractive() * 1000)) + " ms");
         }
+    }
+
+    // Where the control the tutorial's hole is over is drawn, for tests of screenshots.
+    static void LogTutorialTarget() {
+        const engine::GameObject* target = GuideManager::intance->Target();
+        if (!target) return;
+        const engine::RectF r = target->placement().DrawRect();
+        char line[200];
+        std::snprintf(line, sizeof line, "tutorial hole over %s drawn at %.1f %.1f %.1f %.1f",
+                      target->path().c_str(), r.x, r.y, r.w, r.h);
+        engine::Debug::Log(line);
+    }
+
+    // Whether the tutorial shows its step object `name` now.
+    static bool TutorialShows(const std::string& name) {
+        if (name.empty() || !GuideManager::intance) return false;
+        engine::GameObject* o = GuideManager::intance->gameObject().Find(name);
+        return o && o->activeInHierarchy();
     }
 
     static engine::GameObject* ShownNamed(engine::GameObject& root, std::string_view name) {
@@ -350,9 +466,16 @@ class Shown {
         return nullptr;
     }
 
+    // The next --press, a few frames after the one before once the game takes taps.
+    void PressNext(engine::World& w, bool ready) {
+        if (next_press_ < presses_.size() && ++frames_since_press_ >= 6 && ready) {
+            TapNamed(w, presses_[next_press_++]);
+            frames_since_press_ = 0;
+        }
+    }
+
     // A finger on the middle of the first shown object of that name under the canvas.
-    void TapNamed(const std::string& name) {
-        engine::World& w = session_->world();
+    static void TapNamed(engine::World& w, const std::string& name) {
         engine::GameObject* canvas = w.Find("Canvas");
         engine::GameObject* o = canvas ? ShownNamed(*canvas, name) : nullptr;
         if (!o) {
@@ -373,6 +496,8 @@ class Shown {
                 if (p->phase == Phase::Up) in.Release(p->x, p->y, p->touch);
             } else if (const auto* w = std::get_if<engine::sdl::PinchInput>(&event)) {
                 in.Wheel(w->delta);
+            } else if (const auto* k = std::get_if<engine::sdl::KeyInput>(&event)) {
+                in.PressKey(k->key);
             }
         }
     }
@@ -383,10 +508,15 @@ class Shown {
     int taps_left_ = 0;
     int frames_since_tap_ = 0;
     std::string dialog_;
+    std::string guide_;
+    int frames_until_guide_ = 0;
     int frames_since_up_ = 0;
     std::vector<std::string> presses_;
     size_t next_press_ = 0;
     int frames_since_press_ = 0;
+    bool play_tutorial_ = false;
+    std::string tutorial_step_;
+    int frames_since_guide_ = 0;
     bool fixed_step_ = false;
 };
 
@@ -411,10 +541,16 @@ int Simulate(const Options& o) {
     options.bot = o.bot;
     options.seed = o.seed;
     options.gift = o.gift;
+    options.away = o.away;
+    options.save = o.save;
+    options.boosters = !o.no_boosters;
     SimReport report;
-    {
+    try {
         Simulator sim(options);
         report = sim.Run();
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "gorvath: %s\n", e.what());
+        return 2;
     }
     std::fputs(FormatSimReport(report).c_str(), stdout);
     if (!o.report.empty()) {
@@ -428,13 +564,70 @@ int Simulate(const Options& o) {
     return 0;
 }
 
+// --list-backups, --restore-backup, --export-save, --import-save on the opened save; nullopt
+// when none was asked for, else the exit status.
+std::optional<int> SaveTool(const Options& o) {
+    auto& store = engine::Prefs();
+    std::string error;
+    if (o.list_backups) {
+        for (const BackupInfo& b : ListBackups(store))
+            std::printf("%d  %s  %s energy%s\n", b.number, b.taken.c_str(), b.energy.c_str(),
+                        b.number > kDailyBackups ? "  (before the last Revolution)" : "");
+        return 0;
+    }
+    if (o.restore_backup > 0) {
+        if (!RestoreBackup(store, o.restore_backup, error)) {
+            engine::Debug::LogError("cannot restore: " + error);
+            return 2;
+        }
+        engine::Debug::Log("backup " + std::to_string(o.restore_backup) + " restored");
+        return 0;
+    }
+    if (!o.export_save.empty()) {
+        std::ofstream out(o.export_save);
+        out << ExportSave(store) << '\n';
+        if (!out) {
+            engine::Debug::LogError("cannot write " + o.export_save.string());
+            return 2;
+        }
+        return 0;
+    }
+    if (!o.import_save.empty()) {
+        std::ifstream in(o.import_save);
+        std::string line;
+        if (!std::getline(in, line)) {
+            engine::Debug::LogError("cannot read " + o.import_save.string());
+            return 2;
+        }
+        if (!ImportSave(store, line, error)) {
+            engine::Debug::LogError("cannot import " + o.import_save.string() + ": " + error +
+                                    "; the save is unchanged");
+            return 2;
+        }
+        engine::Debug::Log("save imported from " + o.import_save.string());
+        return 0;
+    }
+    return std::nullopt;
+}
+
 int main(int argc, char** argv) {
     auto parsed = Parse(argc, argv);
     if (!parsed) return 2;
     Options o = *parsed;
     if (o.simulate > 0) return Simulate(o);
-    if (o.save.empty()) o.save = DefaultSave();
+    if (o.save.empty()) o.save = engine::DefaultSavePath();
     StartLog(o.save);
+    // The save is opened before any window: one the game cannot use is refused with its reason
+    // on one line, on the terminal and in the log.
+    if (o.scene.empty() && !o.demo) {
+        try {
+            engine::SetPrefs(engine::OpenSqliteStore(o.save));
+            if (auto status = SaveTool(o)) return *status;
+        } catch (const engine::StoreError& e) {
+            engine::Debug::LogError(e.what());
+            return 2;
+        }
+    }
     engine::SetAssetsRoot(o.assets);
     InstallSpriteSizes();
     Shown shown;
@@ -442,28 +635,20 @@ int main(int argc, char** argv) {
     if (o.headless) {
         auto audio = OpenAudio(true);
         SetAudioBackend(audio.get());
-        if (!shown.Open(o, false)) return 1;
-        engine::NullRenderBackend renderer;
-        engine::DrawList list;
+        if (!shown.Open(o, false)) return 2;
         const int frames = o.frames > 0 ? o.frames : 3;
-        for (int i = 0; i < frames; ++i) {
-            list.commands.clear();
-            shown.Frame(engine::World::kStepSeconds, {}, list);
-            renderer.Render(list);
-        }
-        shown.Quit();
+        for (int i = 0; i < frames; ++i) shown.Frame(engine::World::kStepSeconds, {}, nullptr);
+        const bool saved = shown.Quit();
         engine::Debug::Log("headless run: " + std::to_string(frames) + " frames");
         shown = Shown();
         SetAudioBackend(nullptr);
-        return 0;
+        return saved ? 0 : 1;
     }
 
-    // Screenshots and counted runs are for tests and tools: the software renderer is the
-    // cheapest there unless the environment asks for another.
-    if (!o.screenshot.empty() || o.frames > 0) {
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
+    // Screenshots and counted runs are for tests and tools: the software renderer draws the
+    // same pixels everywhere unless the environment asks for another. The interactive window
+    // picks its own (DesktopWindow: a real GPU's, else the software one).
+    if (!o.screenshot.empty() || o.frames > 0) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     engine::sdl::DesktopOptions desktop;
     desktop.window_w = o.window_w;
     desktop.window_h = o.window_h;
@@ -474,7 +659,7 @@ int main(int argc, char** argv) {
     if (!window) return 1;
     auto audio = OpenAudio(false);
     SetAudioBackend(audio.get());
-    if (!shown.Open(o, true)) return 1;
+    if (!shown.Open(o, true)) return 2;
     // Sharing and the store link on the desktop: the clipboard and the system's link handler.
     PlatformHost::Get().copyToClipboard = [](std::string_view text) {
         SDL_SetClipboardText(std::string(text).c_str());
@@ -483,17 +668,17 @@ int main(int argc, char** argv) {
         if (SDL_OpenURL(std::string(url).c_str()) != 0)
             engine::Debug::LogWarning("cannot open " + std::string(url) + ": " + SDL_GetError());
     };
-    FrameStats stats(o.frame_stats);
+    FrameStats stats(o.frame_stats, window->rendererName());
     const int rc =
         window->Run([&shown, &stats](double dt, const std::vector<engine::sdl::InputEvent>& input,
                                      engine::DrawList& out) {
             stats.FrameStarts();
-            shown.Frame(dt, input, out);
+            shown.Frame(dt, input, &out);
         });
-    shown.Quit();
+    const bool saved = shown.Quit();
     shown = Shown();
     SetAudioBackend(nullptr);
     audio.reset();
     window.reset();
-    return rc;
+    return rc != 0 ? rc : saved ? 0 : 1;
 }

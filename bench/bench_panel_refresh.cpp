@@ -1,6 +1,6 @@
 // The part panel's once-a-second redraw in the real game scene, with all seven rows of the
-// frame group unlocked, priced and affordable; then the same redraw drawn by the SDL renderer
-// into an offscreen surface, counting the text textures it makes. A redraw whose texts did not
+// frame group unlocked, priced and affordable; then the same redraw drawn by the SDL software
+// renderer in the window's pixel format, counting the text textures it makes. A redraw whose texts did not
 // change must make none; one where a row's level rose pays for that row's texts only.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/window_target.h"
 #include "core/game_data_manager.h"
 #include "core/tables.h"
 #include "engine/asset_paths.h"
@@ -71,25 +72,15 @@ BENCHMARK(BM_PartPanelRefresh)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// The software renderer drawing into a surface of the default window's size: no display needed.
-struct Offscreen {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    ~Offscreen() {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
-    }
-};
-
 void DrawnRefresh(benchmark::State& state, bool level_rises) {
     PanelScene scene;
     Right* panel = scene.panel();
-    Offscreen target;
-    if (!panel || !target.renderer) {
+    gorvath_bench::WindowTarget target;
+    if (!panel || !target.renderer()) {
         state.SkipWithError("no part panel or no software renderer");
         return;
     }
-    engine::sdl::SdlRenderBackend backend(target.renderer);
+    engine::sdl::SdlRenderBackend backend(target.renderer());
     engine::DrawList list;
     scene.world().CollectDrawList(list);
     backend.Render(list);  // warm: every text and sprite of the screen made once
@@ -108,6 +99,7 @@ void DrawnRefresh(benchmark::State& state, bool level_rises) {
         static_cast<double>(after.textures_created - before.textures_created) / refreshes;
     state.counters["glyph_renders_per_refresh"] =
         static_cast<double>(after.glyph_renders - before.glyph_renders) / refreshes;
+    state.SetLabel(target.label());
 }
 
 // Nothing changed since the last second: every text is served from the cache.

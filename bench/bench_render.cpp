@@ -1,161 +1,160 @@
-// Cost of drawing a typical screen on the desktop (software renderer, under Xvfb in CI):
-// a steady frame must stay cheap and make no textures; a frame where the energy counter
-// changes pays for that one text only.
+// What a frame of the real game costs on a plain CPU: the game scene of a fresh game (the
+// tutorial done) played frame by frame and drawn by the SDL software renderer in the window's
+// pixel format (under Xvfb in CI). Each benchmark replays 300 frames and reports the CPU time
+// per frame (game, draw list and drawing) as median and 90th percentile:
+//   - the main screen with the Mecha turning by itself;
+//   - the same with the Mecha still;
+//   - the part list of the first upgrade tab scrolled up and down;
+//   - a headless frame: the game alone, nothing drawn.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <time.h>
 
-#include <cstdlib>
-#include <memory>
-#include <string>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
+#include "bench/window_target.h"
 #include "engine/asset_paths.h"
+#include "engine/log.h"
 #include "engine/sdl/sdl_render_backend.h"
+#include "engine/ui.h"
+#include "screens/game_session.h"
+#include "screens/rotation.h"
 
 namespace {
 
-using engine::Color;
-using engine::DrawImage;
-using engine::DrawList;
-using engine::DrawText;
-using engine::RectF;
-using engine::TextAlign;
+constexpr int kFrames = 300;
+constexpr const char* kPartList = "Canvas/Bot/MainScreen/BotPanel/Scroll View";
 
-// The main screen with its part list open: 50 images and 30 texts, English and Chinese.
-DrawList TypicalScreen() {
-    DrawList list;
-    auto image = [&](RectF r, const char* sprite) {
-        DrawImage img;
-        img.rect = r;
-        img.sprite = sprite;
-        list.commands.emplace_back(img);
-    };
-    auto text = [&](RectF r, std::string s, const char* font, int size, TextAlign align) {
-        DrawText t;
-        t.rect = r;
-        t.text = std::move(s);
-        t.font = font;
-        t.size = size;
-        t.align = align;
-        list.commands.emplace_back(t);
-    };
-    image({0, 0, 1080, 1920}, "Sprites/UI/background");
-    image({0, 0, 1080, 180}, "Sprites/UI/panel_bg");
-    image({30, 40, 100, 100}, "Sprites/UI/energy");
-    image({900, 40, 120, 100}, "Sprites/UI/button_round");
-    text({150, 30, 500, 70}, "1.25aa", "Arial", 60, TextAlign::MiddleLeft);
-    text({150, 100, 500, 50}, "+3.5ab/秒", "DroidSansChinese", 36, TextAlign::MiddleLeft);
-    const char* menu[] = {"menu_daily",     "menu_tasks",    "menu_shop",
-                          "menu_luckydraw", "menu_settings", "menu_revolution"};
-    for (int i = 0; i < 6; ++i) {
-        image({960, 220 + 130.f * float(i), 100, 100},
-              (std::string("Sprites/UI/") + menu[i]).c_str());
-    }
-    image({340, 300, 400, 400}, "Sprites/UI/crystal_glow");
-    image({390, 350, 300, 300}, "Sprites/UI/crystal");
-    text({240, 720, 600, 60}, "机甲2号已解锁", "DroidSansChinese", 44, TextAlign::MiddleCenter);
-    image({0, 820, 1080, 1100}, "Sprites/UI/panel_frame");
-    for (int i = 0; i < 8; ++i) {
-        const float y = 860 + 130.f * float(i);
-        image({20, y, 1040, 120}, "Sprites/UI/panel_bg");
-        image({40, y + 10, 100, 100}, "Sprites/PartIcons/weapon_1");
-        image({760, y + 20, 280, 80}, i % 3 ? "Sprites/UI/button" : "Sprites/UI/button_gray");
-        image({160, y + 90, 400, 20}, "Sprites/UI/bar_back");
-        DrawImage fill;
-        fill.rect = {160, y + 90, 400, 20};
-        fill.sprite = "Sprites/UI/bar_fill";
-        fill.fill = engine::FillMethod::Horizontal;
-        fill.fill_amount = 0.1f * float(i + 1);
-        list.commands.emplace_back(fill);
-        text({160, y + 5, 560, 45},
-             i % 2 ? "Plasma cannon " + std::to_string(i + 1) : "等离子炮 " + std::to_string(i + 1),
-             i % 2 ? "Arial" : "DroidSansChinese", 34, TextAlign::MiddleLeft);
-        text({160, y + 48, 560, 40},
-             "Lv." + std::to_string(10 * i + 3) + "  <color=yellow>+" + std::to_string(i + 2) +
-                 ".5K</color>/s",
-             "Arial", 28, TextAlign::MiddleLeft);
-        text({760, y + 20, 280, 80}, std::to_string(120 * (i + 1)) + ".4M", "Arial", 32,
-             TextAlign::MiddleCenter);
-    }
-    for (int i = 0; i < 2; ++i) image({100 + 200.f * float(i), 1850, 60, 60}, "Sprites/UI/gem");
-    int texts = 0;
-    for (const auto& c : list.commands) texts += std::holds_alternative<DrawText>(c);
-    for (int i = texts; i < 30; ++i) {
-        text({40, 760 + 2.f * float(i), 200, 30}, "科技革新获得次数:" + std::to_string(i), "Arial",
-             22, TextAlign::UpperLeft);
-    }
-    return list;
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-struct Window {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    Window() {
-        const char* d = std::getenv("DISPLAY");
-        if (!d || !*d || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-        // Present straight from the software frame, not through a GL texture.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        window = SDL_CreateWindow("bench", 0, 0, 540, 960, SDL_WINDOW_HIDDEN);
-        if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    ~Window() {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
+// A fresh game with the tutorial done, up and on its main screen.
+struct MainScreen {
+    engine::ScopedLogCapture quiet;
+    GameSession session{[] {
+        engine::SetAssetsRoot(GORVATH_ASSETS_DIR);
+        GameSessionOptions options;
+        options.skip_tutorial = true;
+        options.write_events = false;
+        options.seed = 7;
+        return options;
+    }()};
+
+    bool Up() {
+        for (int i = 0; i < 300 && !session.interactive(); ++i)
+            session.Frame(engine::World::kStepSeconds);
+        for (int i = 0; i < 60; ++i) session.Frame(engine::World::kStepSeconds);
+        return session.interactive();
     }
 };
 
-Window& TheWindow() {
-    static Window w;
-    return w;
-}
-
-enum class Frame { Empty, Steady, ChangingEnergy };
-
-void Run(benchmark::State& state, Frame kind) {
-    const bool change_energy = kind == Frame::ChangingEnergy;
-    engine::SetAssetsRoot(GORVATH_ASSETS_DIR);
-    if (!TheWindow().renderer) {
-        state.SkipWithError("no DISPLAY: run under xvfb-run");
+// Frame `i` of the replay happens in `step`, then the frame is drawn (unless `draw` is off).
+void Replay(benchmark::State& state, const std::function<void(MainScreen&, int)>& step, bool draw) {
+    MainScreen game;
+    if (!game.Up() || !game.session.world().Find(kPartList)) {
+        state.SkipWithError("the game did not come up with its part list");
         return;
     }
-    engine::sdl::SdlRenderBackend backend(TheWindow().renderer);
-    DrawList list = TypicalScreen();
-    if (kind == Frame::Empty) list.commands.resize(5);  // backdrop, top bar and the energy text
-    backend.Render(list);  // warm: first rasterisation of every text and sprite
-    auto& energy = std::get<DrawText>(list.commands[4]);
-    const auto before = backend.counters();
-    uint64_t n = 0;
-    for (auto _ : state) {
-        if (change_energy) energy.text = std::to_string(1000 + n % 1000) + ".5aa";
-        backend.Render(list);
-        ++n;
+    gorvath_bench::WindowTarget target;
+    if (draw && !target.renderer()) {
+        state.SkipWithError("no software renderer");
+        return;
     }
-    const auto after = backend.counters();
-    state.counters["textures_per_frame"] =
-        double(after.textures_created - before.textures_created) / double(n);
-    state.counters["glyph_renders_per_frame"] =
-        double(after.glyph_renders - before.glyph_renders) / double(n);
+    std::unique_ptr<engine::sdl::SdlRenderBackend> backend;
+    if (draw) backend = std::make_unique<engine::sdl::SdlRenderBackend>(target.renderer());
+    // partial:0 draws every frame whole, for comparison.
+    if (backend && state.range(0) == 0) backend->SetPartialRedraw(false);
+    engine::DrawList list;
+    auto frame = [&](int i) {
+        step(game, i);
+        game.session.Frame(engine::World::kStepSeconds);
+        if (!backend) return;
+        game.session.world().CollectDrawList(list);
+        backend->Render(list);
+    };
+    for (int i = 0; i < 30; ++i) frame(-1);  // every text and sprite made once
+    std::vector<double> ms;
+    double drawn = 0;
+    for (auto _ : state) {
+        ms.clear();
+        for (int i = 0; i < kFrames; ++i) {
+            const double t0 = CpuSeconds();
+            frame(i);
+            ms.push_back((CpuSeconds() - t0) * 1000);
+            if (backend) drawn += double(backend->lastDrawnPixels()) / (540.0 * 960.0);
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
+    // The share of the canvas drawn again per frame, on average.
+    if (backend) state.counters["redrawn"] = drawn / kFrames;
+    if (backend) state.SetLabel(target.label());
 }
 
-// The floor: clearing, a full-screen backdrop, one text and presenting.
-void BM_BackdropOnlyFrame(benchmark::State& state) {
-    Run(state, Frame::Empty);
-}
-void BM_SteadyFrame(benchmark::State& state) {
-    Run(state, Frame::Steady);
-}
-void BM_FrameWithChangingEnergy(benchmark::State& state) {
-    Run(state, Frame::ChangingEnergy);
+void NoStep(MainScreen&, int) {}
+
+void BM_MainScreenMechaTurning(benchmark::State& state) {
+    Replay(state, NoStep, true);
 }
 
-BENCHMARK(BM_BackdropOnlyFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly();
-BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(BM_FrameWithChangingEnergy)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly();
+void BM_MainScreenMechaStill(benchmark::State& state) {
+    Replay(
+        state,
+        [](MainScreen& game, int i) {
+            if (i != -1) return;
+            if (engine::GameObject* canvas = game.session.world().Find("Canvas")) {
+                for (Rotation* r : canvas->GetComponentsInChildren<Rotation>(true))
+                    r->isrotation = false;
+            }
+        },
+        true);
+}
+
+// The part list scrolled from its top to its bottom in 40 frames and back, as a drag moves it.
+void BM_UpgradeListScrolling(benchmark::State& state) {
+    Replay(
+        state,
+        [](MainScreen& game, int i) {
+            if (i < 0) return;
+            engine::GameObject* list = game.session.world().Find(kPartList);
+            auto* scroll = list ? list->GetComponent<engine::ScrollRect>() : nullptr;
+            if (!scroll) return;
+            const int phase = i % 80;
+            const float t = float(phase <= 40 ? phase : 80 - phase) / 40.f;
+            scroll->set_verticalNormalizedPosition(1 - t);
+        },
+        true);
+}
+
+void BM_HeadlessFrame(benchmark::State& state) {
+    Replay(state, NoStep, false);
+}
+
+BENCHMARK(BM_MainScreenMechaTurning)
+    ->ArgName("partial")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainScreenMechaStill)
+    ->ArgName("partial")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpgradeListScrolling)
+    ->ArgName("partial")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessFrame)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

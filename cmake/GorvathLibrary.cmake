@@ -1,8 +1,12 @@
 # gorvath_library(NAME DIR [DEPS ...]): one static library from the sources of one folder.
 # Sources are globbed (non-recursive) so several people can add files without touching CMake.
 # GCC 12's flow warnings misfire inside the standard library's regex and memcpy under -O2 and the
-# sanitizers; they stay visible as warnings but do not fail the build.
-set(GORVATH_WARNINGS -Wall -Wextra -Werror -Wno-error=maybe-uninitialized -Wno-error=restrict)
+# sanitizers; they stay visible as warnings but do not fail the build. Its stringop-overflow does
+# the same at -O3 where a std::string is built from a literal and another string: code we write
+# around it where we meet it, and it never fails a release build. Clang knows none of the names.
+set(GORVATH_WARNINGS -Wall -Wextra -Werror
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-error=maybe-uninitialized -Wno-error=restrict
+  -Wno-error=stringop-overflow>)
 
 function(gorvath_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})

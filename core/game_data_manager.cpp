@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "core/record_ranges.h"
+#include "core/tables.h"
 #include "engine/kv_store.h"
 #include "engine/log.h"
 #include "engine/wall_clock.h"
@@ -13,14 +17,60 @@ constexpr std::string_view kLevelKey = "Level";
 constexpr std::string_view kLockKey = "LockList";
 constexpr std::string_view kDailyKey = "DailyData";
 
+// Copies of bad texts kept per key; an older one goes when a new one comes.
+constexpr size_t kBadCopiesKept = 3;
+
 // Keeps a saved text that did not read cleanly, so nothing the player had is lost for good.
+// "<key>.bad.list" names the copies, oldest first: a text equal to the last copy is not copied
+// again (a bad player record stays as it is while the tutorial saves nothing).
 std::string KeepBadText(engine::KeyValueStore& store, std::string_view key, std::string_view text) {
+    const std::string list_key = std::string(key) + ".bad.list";
+    nlohmann::json list = nlohmann::json::parse(store.GetString(list_key, "[]"), nullptr, false);
+    if (!list.is_array()) list = nlohmann::json::array();
+    if (!list.empty() && list.back().is_string()) {
+        const std::string last = list.back().get<std::string>();
+        if (store.HasKey(last) && store.GetString(last) == text) return last;
+    }
     std::string backup = std::string(key) + ".bad." + std::to_string(engine::Wall().UtcTicksNow());
     std::string chosen = backup;
     for (int n = 1; store.HasKey(chosen); ++n) chosen = backup + "." + std::to_string(n);
     store.SetString(chosen, text);
-    store.Flush();
+    list.push_back(chosen);
+    while (list.size() > kBadCopiesKept) {
+        if (list.front().is_string()) store.DeleteKey(list.front().get<std::string>());
+        list.erase(list.begin());
+    }
+    store.SetString(list_key, list.dump());
+    try {
+        store.Flush();
+    } catch (const engine::StoreError& e) {
+        // The copy stays pending in the store and reaches the disk with the next save.
+        engine::Debug::LogWarning(e.what());
+    }
     return chosen;
+}
+
+void Repair(Player& r, ReadReport& report) {
+    RepairRanges(r, report);
+}
+void Repair(LevelList& r, ReadReport& report) {
+    RepairRanges(r, report, &GameDataMgr::GetInstance());
+}
+void Repair(LockList&, ReadReport&) {}
+void Repair(DailyData& r, ReadReport& report) {
+    RepairRanges(r, report);
+}
+
+// A few lines of one kind per record, then how many more: a record of 140 parts at an
+// impossible level is not 140 lines.
+void LogSome(engine::LogLevel level, const std::string& head, const std::vector<std::string>& lines,
+             const std::string& tail) {
+    constexpr size_t kShown = 8;
+    for (size_t i = 0; i < lines.size() && i < kShown; ++i)
+        engine::Debug::Write(level, head + lines[i] + tail);
+    if (lines.size() > kShown)
+        engine::Debug::Write(
+            level, head + "and " + std::to_string(lines.size() - kShown) + " more" + tail);
 }
 
 }  // namespace
@@ -40,14 +90,13 @@ void GameDataManager::Load(std::string_view key, Rec& record) {
     const std::string text = store.GetString(key);
     Rec loaded;
     ReadReport report = FromJson(text, loaded);
+    Repair(loaded, report);
     if (!report.clean()) {
-        std::string backup = KeepBadText(store, key, text);
-        for (const auto& e : report.errors)
-            engine::Debug::LogError("读取存档 " + std::string(key) + " 出错: " + e +
-                                    " (原文保存在 " + backup + ")");
-        for (const auto& w : report.warnings)
-            engine::Debug::LogWarning("读取存档 " + std::string(key) + ": " + w + " (原文保存在 " +
-                                      backup + ")");
+        const std::string tail = " (原文保存在 " + KeepBadText(store, key, text) + ")";
+        LogSome(engine::LogLevel::Error, "读取存档 " + std::string(key) + " 出错: ", report.errors,
+                tail);
+        LogSome(engine::LogLevel::Warning, "读取存档 " + std::string(key) + ": ", report.warnings,
+                tail);
     }
     record = std::move(loaded);
 }

@@ -5,6 +5,7 @@
 
 #include "core/game_data_manager.h"
 #include "core/long_long.h"
+#include "core/save_backups.h"
 #include "core/tools.h"
 #include "engine/kv_store.h"
 #include "engine/log.h"
@@ -97,6 +98,7 @@ void GameManager::on_start() {
     Call(links.InitPartIcons);
     NewDayAndLoginReward();
     Load_R();
+    ShowOfflineEarnings();
     if (!TutorialPending()) StartTick();
     Call(links.PlayBkMusic, "bgm");
     // The canvas is the screen: pointer positions arrive in canvas pixels.
@@ -163,7 +165,7 @@ bool GameManager::E_GiveProgress(int type) {
 TimeSpan GameManager::OffTime(const engine::LocalTime& now, std::string_view lasttime) const {
     auto away = ::OffTime(now, lasttime, engine::Wall());
     if (!away) {
-        engine::Debug::LogWarning("读取不到上次保存的时间: " + std::string(lasttime));
+        engine::Debug::LogWarning("读取不到上次保存的时间: " + engine::Clip(lasttime));
         return TimeSpan::zero();
     }
     return *away;
@@ -329,11 +331,20 @@ void GameManager::Tick() {
     }
 }
 
-void GameManager::SaveNow() {
-    auto& store = engine::Prefs();
-    store.SetString(kLastTimeKey, engine::StoredTimeText(engine::Wall().Now()));
-    Data().SaveByPlayerfres();
-    store.Flush();
+// A save that cannot be written stays pending in the store and is tried again next time; the
+// tick goes on paying production meanwhile.
+bool GameManager::SaveNow() {
+    return save_guard_.Save(
+        [] {
+            auto& store = engine::Prefs();
+            const engine::LocalTime now = engine::Wall().Now();
+            store.SetString(kLastTimeKey, engine::StoredTimeText(now));
+            Data().SaveByPlayerfres();
+            KeepDailyBackup(store, now);
+            store.Flush();
+        },
+        Data()._playerdata.Language,
+        [](std::string_view text) { Call(links.Reminder, "system", text); });
 }
 
 void GameManager::OnApplicationFocus(bool focus) {
@@ -351,14 +362,21 @@ void GameManager::OnApplicationFocus(bool focus) {
     NewDayAndLoginReward();
     time = CalculateTime();
     if (world) world->clock().SetTimeScale(1);
-    if (time >= kOfflinePanelAfter) {
-        engine::Debug::Log("-----打开了离线面板");
-        SetActive(Offpanel, true);
-    }
+    ShowOfflineEarnings();
 }
 
-void GameManager::OnQuit() {
-    if (!TutorialPending()) SaveNow();
+void GameManager::ShowOfflineEarnings() {
+    // While the tutorial runs nothing is saved, so there is no absence to pay for.
+    if (time < kOfflinePanelAfter || TutorialPending()) return;
+    engine::Debug::Log("-----打开了离线面板");
+    SetActive(Offpanel, true);
+}
+
+bool GameManager::OnQuit() {
+    if (TutorialPending() || SaveNow()) return true;
+    engine::Debug::LogError("quitting without saving the last changes: " + save_guard_.reason() +
+                            "; the save keeps the last one that could be written");
+    return false;
 }
 
 bool GameManager::SkipTutorialOnFreshSave(engine::KeyValueStore& store) {

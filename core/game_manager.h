@@ -9,6 +9,7 @@
 
 #include "core/clock_rules.h"
 #include "core/production.h"
+#include "core/save_guard.h"
 #include "engine/scene.h"
 #include "engine/tasks.h"
 #include "framework/event_center.h"
@@ -127,7 +128,10 @@ class GameManager : public engine::Component {
     void OnApplicationFocus(bool focus);
     void OnApplicationPause(bool paused) { OnApplicationFocus(!paused); }
     // The window is closing: after the tutorial, store the time and the records and flush.
-    void OnQuit();
+    // False (logged) when that save could not be written; the file keeps the last whole save.
+    bool OnQuit();
+    // Whether the last save failed, and why.
+    const SaveGuard& saves() const { return save_guard_; }
 
     // Developer start without the tutorial: on a store with no saved player, saves a fresh
     // player whose tutorial is done. Returns whether it did.
@@ -140,11 +144,14 @@ class GameManager : public engine::Component {
 
     // Steps of the first showing repeated on a regain of focus: new-day test and login reward.
     void NewDayAndLoginReward();
-    void SaveNow();
+    // At start-up and on a regain of focus after 2 minutes away: the offline earnings.
+    void ShowOfflineEarnings();
+    bool SaveNow();
     bool TutorialPending() const;
     engine::Vec2 UiPosition(engine::Vec2 canvas_point) const;
 
     engine::TaskHandle tick_;
+    SaveGuard save_guard_;
     bool focus_lost_ = false;
     EventSubscription change_lan_;
     EventSubscription robot_change_;

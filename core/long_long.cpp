@@ -92,7 +92,8 @@ inline void StoreLast(char* out, uint64_t digits, size_t k) {
 // too high and so with their top bit set, get it taken off. The top byte's bit tells whether
 // the word carried out.
 inline unsigned AddWord(uint64_t wx, uint64_t wy, unsigned carry, uint64_t& digits, bool& ok) {
-    ok &= EightDigits(wx) & EightDigits(wy);
+    // Both checks run, without a branch between them.
+    ok &= static_cast<unsigned>(EightDigits(wx)) & static_cast<unsigned>(EightDigits(wy));
     uint64_t t = __builtin_bswap64(wx + wy) + 0x9696969696969696 + carry;
     unsigned carry_out = static_cast<unsigned>(~t >> 63);
     t -= ((t >> 7) & 0x0101010101010101) * 246;

@@ -171,7 +171,10 @@ class Reader {
     template <typename T>
     void operator()(const char* name, T& value) {
         auto it = object_.find(name);
-        if (it == object_.end()) return;
+        if (it == object_.end()) {
+            missing_ += missing_.empty() ? name : std::string(", ") + name;
+            return;
+        }
         field_ = name;
         Read(*it, value);
     }
@@ -273,6 +276,16 @@ class Reader {
     const Json& object_;
     ReadReport& report_;
     std::string field_;
+
+  public:
+    // One warning for every field the text does not have.
+    void ReportMissing() {
+        if (!missing_.empty())
+            report_.warnings.push_back(missing_ + ": missing, the defaults are used");
+    }
+
+  private:
+    std::string missing_;
 };
 
 template <typename Rec>
@@ -289,6 +302,7 @@ ReadReport Read(std::string_view text, Rec& out) {
     }
     Reader reader(parsed, report);
     Fields(out, reader);
+    reader.ReportMissing();
     return report;
 }
 

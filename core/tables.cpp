@@ -165,6 +165,12 @@ ButtonListParse ParseButtonList(std::string_view text, std::string_view file_nam
             throw FieldError("duplicate Num " + std::to_string(c.Num) + ", already used by row " +
                              std::to_string(it->second));
         }
+        // The row's place is its part id for the panels and the materials, its Num for
+        // GetButtonCon: the two must agree.
+        if (const size_t place = seen.size() - 1; c.Num != static_cast<int>(place)) {
+            throw FieldError("Num " + std::to_string(c.Num) + " is not its place " +
+                             std::to_string(place) + "; part rows go in Num order");
+        }
         return c;
     };
     out.list.ConsList =

@@ -47,11 +47,16 @@ std::string Tools::NumberToStr(std::string_view num) {
     long groups = (static_cast<long>(num.size()) - 1) / 3;
     if (groups == 0) return std::string(num);
     if (groups > 6) {
-        // The counters redraw every frame: say it once, not thirty times a second.
-        static bool warned = false;
-        if (!warned) engine::Debug::LogWarning("请扩大范围，超限了");
-        warned = true;
-        return {};
+        // Past the last unit: scientific, two decimals cut ("1.23e21"), so the counter of a
+        // late game never goes blank.
+        std::string out;
+        out.reserve(8);
+        out += num[0];
+        out += '.';
+        out.append(num.substr(1, 2));
+        out += 'e';
+        out += std::to_string(num.size() - 1);
+        return out;
     }
     size_t lead = num.size() - 3 * static_cast<size_t>(groups);
     std::string out;

@@ -22,8 +22,9 @@ class Tools {
     // (1050 -> "1.05K", 1500000 -> "1.5M"); units K M B T AA AB; a negative keeps its sign.
     static std::string NumberToStr(int64_t num);
 
-    // The energy held: always two decimals, cut (12345 -> "12.34K"); units K M B T Q W. A
-    // negative text logs an error and 22 or more digits log a warning; both give "".
+    // The energy held: always two decimals, cut (12345 -> "12.34K"); units K M B T Q W, and
+    // past them scientific with the exponent of the leading digit (22 digits -> "1.23e21").
+    // A negative text logs an error and gives "".
     static std::string NumberToStr(std::string_view num);
 
     // Minutes as hours:minutes:00 (125 -> "2:05:00").

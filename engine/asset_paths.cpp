@@ -10,8 +10,12 @@ std::filesystem::path& Root() {
 }
 }  // namespace
 
-void SetAssetsRoot(const std::filesystem::path& root) { Root() = root; }
-const std::filesystem::path& AssetsRoot() { return Root(); }
+void SetAssetsRoot(const std::filesystem::path& root) {
+    Root() = root;
+}
+const std::filesystem::path& AssetsRoot() {
+    return Root();
+}
 
 std::optional<std::filesystem::path> ResolveAsset(std::string_view game_path,
                                                   std::initializer_list<std::string_view> exts) {
@@ -27,6 +31,17 @@ std::optional<std::filesystem::path> ResolveAsset(std::string_view game_path,
         if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> GamePathOfFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    const auto root = std::filesystem::weakly_canonical(Root(), ec);
+    if (ec) return std::nullopt;
+    auto rel = std::filesystem::weakly_canonical(file, ec).lexically_relative(root);
+    if (ec || rel.empty() || *rel.begin() == "..") return std::nullopt;
+    rel.replace_extension();
+    return rel.generic_string();
 }
 
 }  // namespace engine

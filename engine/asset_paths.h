@@ -17,4 +17,9 @@ const std::filesystem::path& AssetsRoot();
 std::optional<std::filesystem::path> ResolveAsset(std::string_view game_path,
                                                   std::initializer_list<std::string_view> exts);
 
+// The game path ("Scenes/Game") of a file under the assets root given by its path on disk
+// ("assets/Scenes/Game.json", relative to the working folder or absolute), or nullopt when the
+// file is not there or lies outside the root.
+std::optional<std::string> GamePathOfFile(const std::filesystem::path& file);
+
 }  // namespace engine

@@ -34,6 +34,10 @@ void InputState::Release(float x, float y, int touch) {
     events_.push_back({Event::Kind::Release, touch, {x, y}, 0});
 }
 
+void InputState::PressKey(Key key) {
+    keys_ |= 1u << static_cast<unsigned>(key);
+}
+
 void InputState::Wheel(float notches) {
     wheel_ += notches;
     events_.push_back({Event::Kind::Wheel, 0, touches_[0].position, notches});
@@ -69,6 +73,7 @@ void InputState::EndFrame() {
     }
     events_.clear();
     wheel_ = 0;
+    keys_ = 0;
 }
 
 }  // namespace engine

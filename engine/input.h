@@ -12,6 +12,9 @@ namespace engine {
 // Canvas pixels of pinch per wheel notch, so a mouse wheel zooms like two fingers.
 inline constexpr float kPinchPerWheelNotch = 60;
 
+// The keys the game listens to: developer keys on the desktop keyboard.
+enum class Key { Backquote, F12 };
+
 class InputState {
   public:
     static constexpr int kMaxTouches = 2;
@@ -38,6 +41,9 @@ class InputState {
     void Release(float x, float y, int touch = 0);
     // Positive = away from the user (scrolls up, zooms in).
     void Wheel(float notches);
+    // A key went down this frame (held-key repeats are not presses).
+    void PressKey(Key key);
+    bool keyPressed(Key key) const { return (keys_ >> static_cast<unsigned>(key)) & 1u; }
 
     bool pointerPressed() const { return touches_[0].pressedThisFrame; }
     bool pointerHeld() const { return touches_[0].down; }
@@ -62,6 +68,7 @@ class InputState {
     std::array<bool, kMaxTouches> down_at_start_{};
     std::vector<Event> events_;
     float wheel_ = 0;
+    unsigned keys_ = 0;  // one bit per Key pressed this frame
 };
 
 }  // namespace engine

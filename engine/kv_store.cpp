@@ -2,12 +2,20 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <system_error>
+#include <vector>
 
 #include "engine/log.h"
+#include "engine/wall_clock.h"
 
 namespace engine {
 namespace {
@@ -67,16 +75,56 @@ class Statement {
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+StoreProblem ProblemOf(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_FULL:
+            return StoreProblem::DiskFull;
+        case SQLITE_READONLY:
+            return StoreProblem::ReadOnly;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return StoreProblem::InUse;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return StoreProblem::Damaged;
+        default:
+            return StoreProblem::Other;
+    }
+}
+
+const char* ReasonOf(StoreProblem problem) {
+    switch (problem) {
+        case StoreProblem::DiskFull:
+            return "the disk is full";
+        case StoreProblem::ReadOnly:
+            return "read-only";
+        case StoreProblem::InUse:
+            return "in use by another running game";
+        case StoreProblem::NotASave:
+            return "not a save of this game";
+        case StoreProblem::Damaged:
+            return "damaged";
+        case StoreProblem::Other:
+            break;
+    }
+    return "cannot be read or written";
+}
+
+// The first bytes of every SQLite database file.
+constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};
+
 class SqliteStore : public KeyValueStore {
   public:
     explicit SqliteStore(std::filesystem::path path) : path_(std::move(path)) { Open(); }
 
     ~SqliteStore() override {
-        if (in_transaction_) {
-            if (sqlite3_step(commit_.get()) != SQLITE_DONE)
-                Debug::LogError("save store: last changes not written to " + path_.string() + ": " +
-                                sqlite3_errmsg(db_));
-            sqlite3_reset(commit_.get());
+        if (!dirty_.empty() || clear_all_) {
+            try {
+                Flush();
+            } catch (const StoreError& e) {
+                // Whoever saw the last flush fail has said why; say it here only if nobody did.
+                if (!failed_) Debug::LogError(std::string("last changes not written: ") + e.what());
+            }
         }
         Finalize();
         sqlite3_close(db_);
@@ -91,14 +139,11 @@ class SqliteStore : public KeyValueStore {
     void SetString(std::string_view key, std::string_view value) override {
         auto it = values_.find(key);
         if (it != values_.end() && it->second == value) return;
-        Begin();
-        set_.Bind(1, key);
-        set_.Bind(2, value);
-        Run(set_, "write");
         if (it == values_.end())
-            values_.emplace(std::string(key), std::string(value));
+            it = values_.emplace(std::string(key), std::string(value)).first;
         else
             it->second.assign(value);
+        dirty_.insert(it->first);
     }
 
     bool HasKey(std::string_view key) const override { return values_.contains(key); }
@@ -106,81 +151,140 @@ class SqliteStore : public KeyValueStore {
     void DeleteKey(std::string_view key) override {
         auto it = values_.find(key);
         if (it == values_.end()) return;
-        Begin();
-        delete_.Bind(1, key);
-        Run(delete_, "delete");
+        dirty_.insert(it->first);
         values_.erase(it);
     }
 
     void DeleteAll() override {
-        if (values_.empty()) return;
-        Begin();
-        Run(delete_all_, "delete");
+        if (values_.empty() && !clear_all_) return;
         values_.clear();
+        dirty_.clear();
+        clear_all_ = true;
     }
 
+    // The memory mirror is the truth; the changed keys are written in one transaction. A
+    // failure rolls it back and keeps them marked, so nothing is dropped before it reaches disk.
     void Flush() override {
-        if (!in_transaction_) return;
-        int rc = commit_.Step();
-        commit_.Reset();
-        in_transaction_ = false;
-        if (rc != SQLITE_DONE) {
-            // The disk keeps the last whole save; read it back so memory and disk agree again.
+        if (dirty_.empty() && !clear_all_) return;
+        int rc = Write();
+        if (rc != SQLITE_OK) {
             if (!sqlite3_get_autocommit(db_))
                 sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            LoadAll();
-            Fail("commit", rc);
+            failed_ = true;
+            const StoreProblem problem = ProblemOf(rc);
+            throw StoreError("cannot write the save " + path_.string() + ": " + ReasonOf(problem) +
+                                 " (" + sqlite3_errstr(rc) + ")",
+                             problem);
         }
+        dirty_.clear();
+        clear_all_ = false;
+        failed_ = false;
     }
 
   private:
-    [[noreturn]] void Fail(const char* what, int rc) const {
-        throw StoreError("save store " + path_.string() + ": cannot " + what + ": " +
-                         sqlite3_errstr(rc) + " (" + sqlite3_errmsg(db_) + ")");
-    }
-
-    void Run(const Statement& stmt, const char* what) {
+    static int Step(const Statement& stmt) {
         int rc = stmt.Step();
         stmt.Reset();
-        if (rc == SQLITE_DONE || rc == SQLITE_ROW) return;
-        // A full disk or an I/O error rolls the whole transaction back: forget what it held.
-        if (in_transaction_ && sqlite3_get_autocommit(db_)) {
-            in_transaction_ = false;
-            LoadAll();
+        return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+    }
+
+    int Write() {
+        int rc = Step(begin_);
+        if (rc != SQLITE_OK) return rc;
+        if (clear_all_ && (rc = Step(delete_all_)) != SQLITE_OK) return rc;
+        for (const std::string& key : dirty_) {
+            auto it = values_.find(key);
+            if (it == values_.end()) {
+                delete_.Bind(1, key);
+                rc = Step(delete_);
+            } else {
+                set_.Bind(1, key);
+                set_.Bind(2, it->second);
+                rc = Step(set_);
+            }
+            if (rc != SQLITE_OK) return rc;
         }
-        Fail(what, rc);
+        return Step(commit_);
     }
 
-    // Writes since the last flush are one transaction, so a crash keeps the last whole save.
-    void Begin() {
-        if (in_transaction_) return;
-        Run(begin_, "start a transaction");
-        in_transaction_ = true;
+    [[noreturn]] void Refuse(StoreProblem problem, const std::string& detail = {}) {
+        std::filesystem::path copy;
+        std::string message = "cannot open the save " + path_.string() + ": " + ReasonOf(problem);
+        if (!detail.empty()) message += " (" + detail + ")";
+        if (problem == StoreProblem::Damaged) {
+            copy = CopyAside();
+            message += copy.empty() ? "; it could not be copied aside"
+                                    : "; a copy is kept at " + copy.string();
+        }
+        throw StoreError(message, problem, copy);
     }
 
-    void Exec(const char* sql, const char* what) {
+    // Before a damaged save is refused, it (and its log of recent saves) is copied beside it,
+    // so whatever the player does next cannot lose what is left of it.
+    std::filesystem::path CopyAside() {
+        Finalize();
+        sqlite3_close(db_);
+        db_ = nullptr;
+        const std::string base =
+            path_.string() + ".damaged." + std::to_string(Wall().UtcTicksNow());
+        std::filesystem::path target = base;
+        std::error_code ec;
+        for (int n = 1; std::filesystem::exists(target, ec); ++n)
+            target = base + "." + std::to_string(n);
+        if (!std::filesystem::copy_file(path_, target, ec)) return {};
+        const std::filesystem::path wal = path_.string() + "-wal";
+        if (std::filesystem::exists(wal, ec))
+            std::filesystem::copy_file(wal, target.string() + "-wal", ec);
+        return target;
+    }
+
+    // Runs `sql`, turning a failure into the reason the save is refused.
+    void Exec(const char* sql) {
         char* message = nullptr;
         int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
-        if (rc != SQLITE_OK) {
-            std::string detail = message ? message : sqlite3_errstr(rc);
-            sqlite3_free(message);
-            if ((rc & 0xff) == SQLITE_BUSY) detail = "in use by another running game";
-            throw StoreError("save store " + path_.string() + ": " + what + ": " + detail);
-        }
+        if (rc == SQLITE_OK) return;
+        std::string detail = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+        StoreProblem problem = ProblemOf(rc);
+        Refuse(problem, problem == StoreProblem::Other ? detail : std::string());
     }
 
-    void Open() {
+    // What the file is, looked at without writing to it: a path that cannot hold a save, a
+    // file that cannot be written, or one whose first bytes are not a database's.
+    void LookBeforeOpening() {
         std::error_code ec;
         auto folder = path_.parent_path();
         if (!folder.empty() && !std::filesystem::exists(folder, ec)) {
             std::filesystem::create_directories(folder, ec);
             if (ec)
-                throw StoreError("save store " + path_.string() +
+                throw StoreError("cannot open the save " + path_.string() +
                                  ": cannot make its folder: " + ec.message());
         }
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+            throw StoreError("cannot open the save " + path_.string() + ": its folder " +
+                             folder.string() + " is a file");
         if (std::filesystem::is_directory(path_, ec))
-            throw StoreError("save store " + path_.string() + ": is a folder, not a file");
+            Refuse(StoreProblem::NotASave, "a folder, not a file");
+        const std::filesystem::path dir = folder.empty() ? "." : folder;
+        const bool exists = std::filesystem::exists(path_, ec);
+        // Saving needs the file and, for the log of recent saves beside it, its folder.
+        if ((exists && access(path_.c_str(), W_OK) != 0) || access(dir.c_str(), W_OK) != 0) {
+            if (errno == EROFS || errno == EACCES || errno == EPERM) Refuse(StoreProblem::ReadOnly);
+            throw StoreError("cannot open the save " + path_.string() + ": " +
+                             std::strerror(errno));
+        }
+        if (!exists) return;
+        std::ifstream in(path_, std::ios::binary);
+        char head[16] = {};
+        in.read(head, sizeof head);
+        const auto got = static_cast<size_t>(in.gcount());
+        if (got == 0) return;  // an empty file is an empty database
+        if (std::string_view(head, got) != kSqliteHeader.substr(0, got) || got < sizeof head)
+            Refuse(StoreProblem::NotASave);
+    }
 
+    void Open() {
+        LookBeforeOpening();
         int rc = sqlite3_open_v2(path_.c_str(), &db_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                  nullptr);
@@ -188,7 +292,8 @@ class SqliteStore : public KeyValueStore {
             std::string detail = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
             sqlite3_close(db_);
             db_ = nullptr;
-            throw StoreError("save store " + path_.string() + ": cannot open: " + detail);
+            throw StoreError("cannot open the save " + path_.string() + ": " + detail,
+                             ProblemOf(rc));
         }
         try {
             Configure();
@@ -205,20 +310,21 @@ class SqliteStore : public KeyValueStore {
         sqlite3_busy_timeout(db_, 1000);
         // The game holds its save for itself while it runs: no second writer, and no shared
         // memory file beside the log.
-        Exec("PRAGMA locking_mode=EXCLUSIVE", "cannot lock");
-        // Read before anything writes: a file that is not a database fails here untouched.
-        Exec("SELECT count(*) FROM sqlite_master", "not a readable save database");
-        if (HasForeignTables())
-            throw StoreError("save store " + path_.string() +
-                             ": is a database of something else (no kv table); left untouched");
-        if (sqlite3_db_readonly(db_, "main") == 1)
-            throw StoreError("save store " + path_.string() + ": is read-only");
-        Exec("PRAGMA journal_mode=WAL", "cannot switch to write-ahead logging");
+        Exec("PRAGMA locking_mode=EXCLUSIVE");
+        // Everything up to the switch to write-ahead logging only reads, so a file that is not
+        // our save is refused untouched.
+        Exec("SELECT count(*) FROM sqlite_master");
+        if (!ShapedLikeOurs()) Refuse(StoreProblem::NotASave, "a database of another program");
+        if (sqlite3_db_readonly(db_, "main") == 1) Refuse(StoreProblem::ReadOnly);
+        if (QuickCheck() != "ok") Refuse(StoreProblem::Damaged);
+        Exec("PRAGMA journal_mode=WAL");
         // WAL with NORMAL sync: a killed process keeps every committed save; only a power cut
         // may lose the last few commits, never the file's consistency.
-        Exec("PRAGMA synchronous=NORMAL", "cannot set sync mode");
-        Exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
-             "cannot make the kv table");
+        Exec("PRAGMA synchronous=NORMAL");
+        Exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)");
+        // Takes the file's lock now, so a second game is refused at its start, not at its save.
+        Exec("BEGIN IMMEDIATE");
+        Exec("COMMIT");
         all_.Prepare(db_, "SELECT key, value FROM kv");
         set_.Prepare(db_,
                      "INSERT INTO kv (key, value) VALUES (?1, ?2)"
@@ -229,7 +335,7 @@ class SqliteStore : public KeyValueStore {
         commit_.Prepare(db_, "COMMIT");
         for (const Statement* s : {&all_, &set_, &delete_, &delete_all_, &begin_, &commit_})
             if (!s->get())
-                throw StoreError("save store " + path_.string() +
+                throw StoreError("cannot open the save " + path_.string() +
                                  ": cannot prepare statements: " + sqlite3_errmsg(db_));
         LoadAll();
     }
@@ -247,20 +353,39 @@ class SqliteStore : public KeyValueStore {
             values_.insert_or_assign(std::move(key), column(1));
         }
         all_.Reset();
-        if (rc != SQLITE_DONE) Fail("read", rc);
+        if (rc != SQLITE_DONE) Refuse(ProblemOf(rc), sqlite3_errstr(rc));
     }
 
-    bool HasForeignTables() {
+    // The first text column of each row `sql` gives.
+    std::vector<std::string> Texts(const char* sql) {
+        std::vector<std::string> out;
         Statement probe;
-        probe.Prepare(db_,
-                      "SELECT count(*), sum(name = 'kv') FROM sqlite_master WHERE type = 'table'");
-        if (!probe.get()) return false;
-        bool foreign = false;
-        if (probe.Step() == SQLITE_ROW)
-            foreign =
-                sqlite3_column_int(probe.get(), 0) > 0 && sqlite3_column_int(probe.get(), 1) == 0;
+        probe.Prepare(db_, sql);
+        if (!probe.get()) Refuse(ProblemOf(sqlite3_errcode(db_)), sqlite3_errmsg(db_));
+        int rc;
+        while ((rc = probe.Step()) == SQLITE_ROW) {
+            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(probe.get(), 0));
+            out.emplace_back(text ? text : "");
+        }
         probe.Reset();
-        return foreign;
+        if (rc != SQLITE_DONE) Refuse(ProblemOf(rc), sqlite3_errstr(rc));
+        return out;
+    }
+
+    // An empty database, or one holding our kv table alone with our two columns.
+    bool ShapedLikeOurs() {
+        const auto tables = Texts(
+            "SELECT name FROM sqlite_master WHERE type IN ('table', 'view', 'trigger') "
+            "AND name NOT LIKE 'sqlite_%'");
+        if (tables.empty()) return true;
+        if (tables != std::vector<std::string>{"kv"}) return false;
+        return Texts("SELECT name FROM pragma_table_info('kv') ORDER BY cid") ==
+               std::vector<std::string>{"key", "value"};
+    }
+
+    std::string QuickCheck() {
+        const auto rows = Texts("PRAGMA quick_check(1)");
+        return rows.empty() ? std::string() : rows.front();
     }
 
     void Finalize() {
@@ -270,9 +395,12 @@ class SqliteStore : public KeyValueStore {
 
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;
-    bool in_transaction_ = false;
     // Every stored pair, read once at open: this process is the file's only writer.
     std::map<std::string, std::string, std::less<>> values_;
+    // Keys changed (set or deleted) since the last flush that reached the disk.
+    std::set<std::string, std::less<>> dirty_;
+    bool clear_all_ = false;
+    bool failed_ = false;  // the last flush failed
     Statement all_, set_, delete_, delete_all_, begin_, commit_;
 };
 

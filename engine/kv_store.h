@@ -8,10 +8,29 @@
 
 namespace engine {
 
-// Raised when a store cannot be opened or written; the message names the path.
+// Why a save could not be opened or written, in words a player can act on.
+enum class StoreProblem {
+    Other,
+    DiskFull,  // "the disk is full"
+    ReadOnly,  // "read-only"
+    InUse,     // "in use by another running game"
+    NotASave,  // "not a save of this game": a text, random bytes, another program's database
+    Damaged,   // "damaged": a save of ours that SQLite cannot read whole
+};
+
+// Raised when a store cannot be opened or written; the message names the path and the reason.
 class StoreError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit StoreError(const std::string& message, StoreProblem problem = StoreProblem::Other,
+                        std::filesystem::path copy = {})
+        : std::runtime_error(message), problem_(problem), copy_(std::move(copy)) {}
+    StoreProblem problem() const { return problem_; }
+    // Where a damaged save was copied before it was refused; empty otherwise.
+    const std::filesystem::path& copy() const { return copy_; }
+
+  private:
+    StoreProblem problem_;
+    std::filesystem::path copy_;
 };
 
 class KeyValueStore {
@@ -24,14 +43,18 @@ class KeyValueStore {
     virtual bool HasKey(std::string_view key) const = 0;
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;
-    // Commits every change since the last flush as one transaction.
+    // Commits every change since the last flush as one transaction. When that fails
+    // (StoreError) the disk keeps the last whole save and the changes stay pending in memory,
+    // so the next Flush tries them again.
     virtual void Flush() = 0;
 };
 
 // SQLite file in WAL mode, made with its folder if missing, held for this store alone while it
-// is open. Throws StoreError if the file cannot be opened, is not a database or is held by
-// another store; never deletes or overwrites such a file. Changes not yet flushed are
-// committed when the store is destroyed and lost if the process dies.
+// is open. Throws StoreError ("cannot open the save PATH: REASON") if the file is held by
+// another store, read-only, not a save of this game or damaged, and writes nothing to such a
+// file; a damaged one is first copied to "PATH.damaged.<UTC ticks>" (the error's copy()).
+// Changes not yet flushed are committed when the store is destroyed and lost if the process
+// dies.
 std::unique_ptr<KeyValueStore> OpenSqliteStore(const std::filesystem::path& path);
 
 // Volatile store for tests and headless runs.

@@ -1,8 +1,10 @@
 #include "engine/log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 namespace engine {
 namespace {
@@ -21,9 +23,12 @@ Registry& registry() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Log: return "log";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Log:
+            return "log";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "log";
 }
@@ -33,7 +38,36 @@ void StderrSink::Write(LogLevel level, std::string_view message) {
                  message.data());
 }
 
-FileSink::FileSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
+FileSink::FileSink(const std::string& path, size_t max_bytes) : path_(path), max_bytes_(max_bytes) {
+    RotateIfFull(path_, max_bytes_);
+    Open();
+}
+
+void FileSink::Open() {
+    file_ = std::fopen(path_.c_str(), "a");
+    bytes_ = 0;
+    if (file_) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path_, ec);
+        if (!ec) bytes_ = static_cast<size_t>(size);
+    }
+}
+
+bool RotateIfFull(const std::string& path, size_t max_bytes) {
+    if (max_bytes == 0) return false;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size < max_bytes) return false;
+    std::filesystem::rename(path, path + ".1", ec);
+    return !ec;
+}
+
+std::string Clip(std::string_view text, size_t max) {
+    if (text.size() <= max) return std::string(text);
+    size_t cut = max;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
 
 FileSink::~FileSink() {
     if (file_) std::fclose(file_);
@@ -46,9 +80,16 @@ void FileSink::Write(LogLevel level, std::string_view message) {
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    std::fprintf(file_, "%s [%s] %.*s\n", stamp, LogLevelName(level),
-                 static_cast<int>(message.size()), message.data());
+    const int written = std::fprintf(file_, "%s [%s] %.*s\n", stamp, LogLevelName(level),
+                                     static_cast<int>(message.size()), message.data());
     std::fflush(file_);
+    if (written > 0) bytes_ += static_cast<size_t>(written);
+    if (max_bytes_ > 0 && bytes_ >= max_bytes_) {
+        std::fclose(file_);
+        file_ = nullptr;
+        RotateIfFull(path_, max_bytes_);
+        Open();
+    }
 }
 
 void CapturingSink::Write(LogLevel level, std::string_view message) {
@@ -71,9 +112,27 @@ size_t CapturingSink::Count(LogLevel level) const {
                                              [&](const Entry& e) { return e.level == level; }));
 }
 
-void Debug::Log(std::string_view message) { Write(LogLevel::Log, message); }
-void Debug::LogWarning(std::string_view message) { Write(LogLevel::Warning, message); }
-void Debug::LogError(std::string_view message) { Write(LogLevel::Error, message); }
+void Debug::Log(std::string_view message) {
+    Write(LogLevel::Log, message);
+}
+void Debug::LogWarning(std::string_view message) {
+    Write(LogLevel::Warning, message);
+}
+void Debug::LogError(std::string_view message) {
+    Write(LogLevel::Error, message);
+}
+
+namespace {
+std::atomic<bool> debug_lines{false};
+}
+
+void Debug::LogDebug(std::string_view message) {
+    if (debug_lines.load(std::memory_order_relaxed)) Write(LogLevel::Log, message);
+}
+
+void Debug::SetDebugLines(bool on) {
+    debug_lines.store(on, std::memory_order_relaxed);
+}
 
 void Debug::Write(LogLevel level, std::string_view message) {
     std::vector<std::shared_ptr<LogSink>> sinks;
@@ -108,6 +167,8 @@ ScopedLogCapture::ScopedLogCapture() : sink_(std::make_shared<CapturingSink>()) 
     Debug::AddSink(sink_);
 }
 
-ScopedLogCapture::~ScopedLogCapture() { Debug::RemoveSink(sink_); }
+ScopedLogCapture::~ScopedLogCapture() {
+    Debug::RemoveSink(sink_);
+}
 
 }  // namespace engine

@@ -6,8 +6,11 @@
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <sstream>
+#include <stdexcept>
+#include <string>
 
 #include "engine/asset_paths.h"
+#include "engine/json_numbers.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -235,72 +238,162 @@ namespace {
 
 using nlohmann::json;
 
-Vec3 ReadVec3(const json& j, const char* key, Vec3 fallback) {
-    auto it = j.find(key);
-    if (it == j.end()) return fallback;
-    if (it->is_number()) {
-        const float v = it->get<float>();
-        return {v, v, v};
-    }
-    return {it->at(0).get<float>(), it->at(1).get<float>(), it->at(2).get<float>()};
+// Model files are edited by artists: every number is checked before use, and a mesh that would
+// take seconds to build or grow without bound is refused, naming the place in the file.
+constexpr int kMaxSides = 256;
+constexpr int kMaxRings = 256;
+constexpr int kMaxPaletteIndex = 255;
+constexpr int kMaxMaterialSlot = 1023;
+constexpr int kMaxNodeDepth = 64;
+constexpr size_t kMaxModelTriangles = 200000;
+
+struct ModelError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void Fail(const std::string& where, const std::string& message) {
+    throw ModelError((where.empty() ? "/" : where) + ": " + message);
 }
 
-std::vector<Color> ReadColors(const json& j) {
+const json* Find(const json& j, const char* key) {
+    if (!j.is_object()) return nullptr;
+    auto it = j.find(key);
+    return it == j.end() ? nullptr : &*it;
+}
+
+float FloatAt(const json& v, const std::string& where) {
+    float f = 0;
+    if (!FloatOf(v, f)) Fail(where, "expected a number within the range of a float");
+    return f;
+}
+
+float ReadFloat(const json& j, const char* key, float fallback, const std::string& at) {
+    const json* v = Find(j, key);
+    return v ? FloatAt(*v, at + "/" + key) : fallback;
+}
+
+int ReadInt(const json& j, const char* key, int fallback, int lo, int hi, const std::string& at) {
+    const json* v = Find(j, key);
+    if (!v) return fallback;
+    int i = 0;
+    if (!v->is_number() || !IntegerOf(*v, i) || i < lo || i > hi)
+        Fail(at + "/" + key,
+             "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+    return i;
+}
+
+Vec3 ReadVec3(const json& j, const char* key, Vec3 fallback, const std::string& at) {
+    const json* v = Find(j, key);
+    if (!v) return fallback;
+    const std::string where = at + "/" + key;
+    if (v->is_number()) {
+        const float f = FloatAt(*v, where);
+        return {f, f, f};
+    }
+    if (!v->is_array() || v->size() != 3) Fail(where, "expected a number or [x, y, z]");
+    return {FloatAt((*v)[0], where + "/0"), FloatAt((*v)[1], where + "/1"),
+            FloatAt((*v)[2], where + "/2")};
+}
+
+std::vector<Color> ReadColors(const json& j, const std::string& at) {
+    if (!j.is_array()) Fail(at, "expected a list of colours");
     std::vector<Color> out;
-    for (const auto& c : j)
-        out.push_back({c.at(0).get<float>(), c.at(1).get<float>(), c.at(2).get<float>(),
-                       c.size() > 3 ? c.at(3).get<float>() : 1.f});
+    for (size_t i = 0; i < j.size(); ++i) {
+        const json& c = j[i];
+        const std::string where = at + "/" + std::to_string(i);
+        if (!c.is_array() || c.size() < 3 || c.size() > 4)
+            Fail(where, "expected [r, g, b] or [r, g, b, a]");
+        out.push_back({FloatAt(c[0], where + "/0"), FloatAt(c[1], where + "/1"),
+                       FloatAt(c[2], where + "/2"),
+                       c.size() > 3 ? FloatAt(c[3], where + "/3") : 1.f});
+    }
     return out;
 }
 
-Mesh ReadShape(const json& s) {
-    const auto slot = uint8_t(s.value("color", 0));
-    const float taper = s.value("taper", 1.f);
-    const int sides = s.value("sides", 8);
+Mesh ReadShape(const json& s, const std::string& at) {
+    if (!s.is_object()) Fail(at, "expected a shape");
+    const auto slot = uint8_t(ReadInt(s, "color", 0, 0, kMaxPaletteIndex, at));
+    const float taper = ReadFloat(s, "taper", 1.f, at);
+    const int sides = ReadInt(s, "sides", 8, 3, kMaxSides, at);
     Mesh shape;
-    if (s.contains("box")) {
-        shape = BoxMesh(ReadVec3(s, "box", {1, 1, 1}), slot, taper);
-    } else if (s.contains("wedge")) {
-        shape = WedgeMesh(ReadVec3(s, "wedge", {1, 1, 1}), slot);
-    } else if (s.contains("cylinder")) {
-        const json& c = s.at("cylinder");
-        shape = CylinderMesh(c.at(0).get<float>(), c.at(1).get<float>(), sides, slot, taper);
-    } else if (s.contains("sphere")) {
-        shape = SphereMesh(s.at("sphere").get<float>(), s.value("rings", 4), sides, slot);
+    if (Find(s, "box")) {
+        shape = BoxMesh(ReadVec3(s, "box", {1, 1, 1}, at), slot, taper);
+    } else if (Find(s, "wedge")) {
+        shape = WedgeMesh(ReadVec3(s, "wedge", {1, 1, 1}, at), slot);
+    } else if (const json* c = Find(s, "cylinder")) {
+        if (!c->is_array() || c->size() != 2) Fail(at + "/cylinder", "expected [radius, height]");
+        shape = CylinderMesh(FloatAt((*c)[0], at + "/cylinder/0"),
+                             FloatAt((*c)[1], at + "/cylinder/1"), sides, slot, taper);
+    } else if (const json* r = Find(s, "sphere")) {
+        shape = SphereMesh(FloatAt(*r, at + "/sphere"), ReadInt(s, "rings", 4, 2, kMaxRings, at),
+                           sides, slot);
     } else {
-        throw std::runtime_error("a shape is neither box, wedge, cylinder nor sphere");
+        Fail(at, "a shape is neither box, wedge, cylinder nor sphere");
     }
     Mesh placed;
-    placed.Append(shape, Affine::Translation(ReadVec3(s, "pos", {})) *
-                             Affine::Euler(ReadVec3(s, "rot", {})) *
-                             Affine::Scale(ReadVec3(s, "scale", {1, 1, 1})));
+    placed.Append(shape, Affine::Translation(ReadVec3(s, "pos", {}, at)) *
+                             Affine::Euler(ReadVec3(s, "rot", {}, at)) *
+                             Affine::Scale(ReadVec3(s, "scale", {1, 1, 1}, at)));
     return placed;
 }
 
-void ReadNode(const json& j, ModelNode& node) {
-    node.name = j.value("name", std::string());
-    node.position = ReadVec3(j, "pos", {});
-    node.rotation = Affine::Euler(ReadVec3(j, "rot", {}));
-    node.scale = ReadVec3(j, "scale", {1, 1, 1});
-    node.material_slot = j.value("slot", -1);
-    if (auto shapes = j.find("shapes"); shapes != j.end())
-        for (const auto& s : *shapes) node.mesh.Append(ReadShape(s), Affine{});
-    if (auto children = j.find("children"); children != j.end())
-        for (const auto& c : *children) ReadNode(c, *node.AddChild({}));
-}
+struct ModelRead {
+    size_t triangles = 0;
+
+    void Node(const json& j, ModelNode& node, const std::string& at, int depth) {
+        if (!j.is_object()) Fail(at, "expected a node");
+        if (depth > kMaxNodeDepth)
+            Fail(at, "nodes nested deeper than " + std::to_string(kMaxNodeDepth) + " levels");
+        if (const json* name = Find(j, "name")) {
+            if (!name->is_string()) Fail(at + "/name", "expected a text");
+            node.name = name->get<std::string>();
+        }
+        node.position = ReadVec3(j, "pos", {}, at);
+        node.rotation = Affine::Euler(ReadVec3(j, "rot", {}, at));
+        node.scale = ReadVec3(j, "scale", {1, 1, 1}, at);
+        node.material_slot = ReadInt(j, "slot", -1, -1, kMaxMaterialSlot, at);
+        if (const json* shapes = Find(j, "shapes")) {
+            if (!shapes->is_array()) Fail(at + "/shapes", "expected a list of shapes");
+            for (size_t i = 0; i < shapes->size(); ++i) {
+                const std::string where = at + "/shapes/" + std::to_string(i);
+                Mesh shape = ReadShape((*shapes)[i], where);
+                triangles += shape.triangles.size();
+                if (triangles > kMaxModelTriangles)
+                    Fail(where,
+                         "the model passes " + std::to_string(kMaxModelTriangles) + " triangles");
+                node.mesh.Append(shape, Affine{});
+            }
+        }
+        if (const json* children = Find(j, "children")) {
+            if (!children->is_array()) Fail(at + "/children", "expected a list of nodes");
+            for (size_t i = 0; i < children->size(); ++i)
+                Node((*children)[i], *node.AddChild({}), at + "/children/" + std::to_string(i),
+                     depth + 1);
+        }
+    }
+};
 
 }  // namespace
 
 std::optional<Model> ParseModel(std::string_view json_text, std::string_view what) {
     try {
         const json j = json::parse(json_text);
+        if (!j.is_object()) Fail("", "expected an object with \"root\"");
         Model model;
-        model.name = j.value("name", std::string(what));
-        if (auto p = j.find("palette"); p != j.end()) model.palette = ReadColors(*p);
-        if (auto s = j.find("schemes"); s != j.end())
+        model.name = std::string(what);
+        if (const json* name = Find(j, "name")) {
+            if (!name->is_string()) Fail("/name", "expected a text");
+            model.name = name->get<std::string>();
+        }
+        if (const json* p = Find(j, "palette")) model.palette = ReadColors(*p, "/palette");
+        if (const json* s = Find(j, "schemes")) {
+            if (!s->is_object()) Fail("/schemes", "expected an object of colour lists");
             for (auto& [texture, colors] : s->items())
-                model.schemes.emplace_back(texture, ReadColors(colors));
-        ReadNode(j.at("root"), model.root);
+                model.schemes.emplace_back(texture, ReadColors(colors, "/schemes/" + texture));
+        }
+        const json* root = Find(j, "root");
+        if (!root) Fail("/root", "missing");
+        ModelRead().Node(*root, model.root, "/root", 1);
         return model;
     } catch (const std::exception& e) {
         Debug::LogError("model " + std::string(what) + " is unreadable: " + e.what());

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
-#include <queue>
 
 namespace engine {
 namespace {
@@ -39,6 +39,31 @@ struct PieceSet {
 
 constexpr float kPlaneSlack = 1e-3f;  // world units: parts that touch count as apart
 
+// The buffers of one DrawModel, kept between frames so a turning Mecha allocates nothing:
+// every field is cleared (not freed) before use.
+struct Scratch {
+    std::vector<SortedTri> tris;
+    PieceSet pieces;
+    std::vector<Vec3> world;
+    std::vector<int> by_depth, waiting, order, rank, by_paint;
+    std::vector<std::vector<int>> later;
+    std::vector<char> placed;
+    std::vector<size_t> ready;
+
+    void Clear() {
+        tris.clear();
+        pieces.pieces.clear();
+        pieces.verts.clear();
+        pieces.planes.clear();
+        world.clear();
+    }
+};
+
+Scratch& ThreadScratch() {
+    thread_local Scratch scratch;
+    return scratch;
+}
+
 // Whether a face plane of `p` has all of `q` on its outer side: then q sits in front of p if
 // the eye is on that side too (+1: paint p first), else behind it (-1); 0 when no face
 // separates them.
@@ -60,16 +85,24 @@ int FaceApart(const PieceSet& set, const Piece& p, const Piece& q, Vec3 eye) {
 // of one piece separates it from another whose drawing overlaps: then the one on the eye's
 // side comes later whatever the middles say. Parts that pass into each other, and circles of
 // such rules, keep the middles' order.
-std::vector<int> PaintOrder(const PieceSet& set, Vec3 eye) {
-    std::vector<int> by_depth;
+const std::vector<int>& PaintOrder(const PieceSet& set, Vec3 eye, Scratch& scratch) {
+    std::vector<int>& by_depth = scratch.by_depth;
+    by_depth.clear();
     for (size_t i = 0; i < set.pieces.size(); ++i)
         if (set.pieces[i].drawn) by_depth.push_back(int(i));
-    std::stable_sort(by_depth.begin(), by_depth.end(), [&](int a, int b) {
-        return set.pieces[size_t(a)].depth() > set.pieces[size_t(b)].depth();
+    // Ties keep the model's order (a plain sort with the number as the last key: a stable
+    // sort would take a fresh buffer every frame).
+    std::sort(by_depth.begin(), by_depth.end(), [&](int a, int b) {
+        const float da = set.pieces[size_t(a)].depth(), db = set.pieces[size_t(b)].depth();
+        if (da != db) return da > db;
+        return a < b;
     });
     const size_t n = by_depth.size();
-    std::vector<std::vector<int>> later(n);  // by position in by_depth
-    std::vector<int> waiting(n, 0);
+    std::vector<std::vector<int>>& later = scratch.later;  // by position in by_depth
+    if (later.size() < n) later.resize(n);
+    for (size_t i = 0; i < n; ++i) later[i].clear();
+    std::vector<int>& waiting = scratch.waiting;
+    waiting.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
         const Piece& a = set.pieces[size_t(by_depth[i])];
         for (size_t j = i + 1; j < n; ++j) {
@@ -91,27 +124,39 @@ std::vector<int> PaintOrder(const PieceSet& set, Vec3 eye) {
             ++waiting[to];
         }
     }
-    std::priority_queue<size_t, std::vector<size_t>, std::greater<>> ready;
+    // A smallest-first heap over the scratch buffer.
+    std::vector<size_t>& heap = scratch.ready;
+    heap.clear();
+    auto push = [&](size_t i) {
+        heap.push_back(i);
+        std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    };
+    auto pop = [&] {
+        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+        const size_t i = heap.back();
+        heap.pop_back();
+        return i;
+    };
     for (size_t i = 0; i < n; ++i)
-        if (waiting[i] == 0) ready.push(i);
-    std::vector<bool> placed(n, false);
-    std::vector<int> order;
-    order.reserve(n);
+        if (waiting[i] == 0) push(i);
+    std::vector<char>& placed = scratch.placed;
+    placed.assign(n, 0);
+    std::vector<int>& order = scratch.order;
+    order.clear();
     size_t next_forced = 0;
     while (order.size() < n) {
-        if (ready.empty()) {
+        if (heap.empty()) {
             // A circle: the farthest piece still waiting goes next.
             while (placed[next_forced]) ++next_forced;
             waiting[next_forced] = 0;
-            ready.push(next_forced);
+            push(next_forced);
         }
-        const size_t i = ready.top();
-        ready.pop();
+        const size_t i = pop();
         if (placed[i]) continue;
-        placed[i] = true;
+        placed[i] = 1;
         order.push_back(by_depth[i]);
         for (int k : later[i])
-            if (--waiting[size_t(k)] == 0 && !placed[size_t(k)]) ready.push(size_t(k));
+            if (--waiting[size_t(k)] == 0 && !placed[size_t(k)]) push(size_t(k));
     }
     return order;
 }
@@ -202,8 +247,14 @@ std::optional<Affine> PathTransform(const ModelNode& node, std::string_view path
 class Walk {
   public:
     Walk(const Model& model, const Projector& projector, const ShadeSettings& shade,
-         const SlotMaterial& slot_material)
-        : model_(model), proj_(projector), shade_(shade), slot_material_(slot_material) {}
+         const SlotMaterial& slot_material, Scratch& scratch)
+        : tris(scratch.tris),
+          pieces(scratch.pieces),
+          model_(model),
+          proj_(projector),
+          shade_(shade),
+          slot_material_(slot_material),
+          world_(scratch.world) {}
 
     void Node(const ModelNode& node, const Affine& parent, const Material* inherited) {
         const Material* mat = NodeMaterial(node, inherited, slot_material_);
@@ -212,8 +263,8 @@ class Walk {
         for (const auto& child : node.children) Node(*child, xf, mat);
     }
 
-    std::vector<SortedTri> tris;
-    PieceSet pieces;
+    std::vector<SortedTri>& tris;
+    PieceSet& pieces;
     ModelDrawStats stats;
 
   private:
@@ -383,7 +434,7 @@ class Walk {
     const Projector& proj_;
     const ShadeSettings& shade_;
     const SlotMaterial& slot_material_;
-    std::vector<Vec3> world_;
+    std::vector<Vec3>& world_;
     int piece_ = 0, layer_ = 0;
 };
 
@@ -412,23 +463,34 @@ Color ShadeFace(Color base, Vec3 n, Vec3 to_eye, float metallic, float smoothnes
 ModelDrawStats DrawModel(const Model& model, const Affine& root, const Projector& projector,
                          const ShadeSettings& shade, DrawTriangles& out,
                          const SlotMaterial& slot_material) {
-    Walk walk(model, projector, shade, slot_material);
+    Scratch& scratch = ThreadScratch();
+    scratch.Clear();
+    Walk walk(model, projector, shade, slot_material, scratch);
     walk.Node(model.root, root, nullptr);
     // Painter's order: piece by piece, and within a piece its faces far first, then the
     // outlines on its near side; equal depths keep the model's order.
-    const std::vector<int> order = PaintOrder(walk.pieces, projector.eye());
-    std::vector<int> rank(walk.pieces.pieces.size(), 0);
+    const std::vector<int>& order = PaintOrder(walk.pieces, projector.eye(), scratch);
+    std::vector<int>& rank = scratch.rank;
+    rank.assign(walk.pieces.pieces.size(), 0);
     for (size_t i = 0; i < order.size(); ++i) rank[size_t(order[i])] = int(i);
-    std::stable_sort(walk.tris.begin(), walk.tris.end(),
-                     [&](const SortedTri& a, const SortedTri& b) {
-                         const int ra = rank[size_t(a.piece)], rb = rank[size_t(b.piece)];
-                         if (ra != rb) return ra < rb;
-                         if (a.layer != b.layer) return a.layer < b.layer;
-                         return a.depth > b.depth;
-                     });
+    // Sorted as numbers: the triangles themselves are too big to move around.
+    std::vector<int>& by_paint = scratch.by_paint;
+    by_paint.resize(walk.tris.size());
+    for (size_t i = 0; i < by_paint.size(); ++i) by_paint[i] = int(i);
+    std::sort(by_paint.begin(), by_paint.end(), [&](int ia, int ib) {
+        const SortedTri& a = walk.tris[size_t(ia)];
+        const SortedTri& b = walk.tris[size_t(ib)];
+        const int ra = rank[size_t(a.piece)], rb = rank[size_t(b.piece)];
+        if (ra != rb) return ra < rb;
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return ia < ib;
+    });
     out.vertices.reserve(out.vertices.size() + walk.tris.size() * 3);
-    for (const SortedTri& t : walk.tris)
+    for (int i : by_paint) {
+        const SortedTri& t = walk.tris[size_t(i)];
         out.vertices.insert(out.vertices.end(), t.v.begin(), t.v.end());
+    }
     return walk.stats;
 }
 

@@ -1,10 +1,12 @@
 #include "engine/number_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace engine {
@@ -77,8 +79,46 @@ std::string Layout(const Decimal& d, int fixed_limit) {
     return out;
 }
 
+// The first `significant` digits of `value` when the part dropped after them is exactly one half,
+// rounded away from zero as the runtime's general format does (1234.5625f is "1234.563");
+// nullopt for every other value, which to_chars rounds right.
+std::optional<Decimal> TieAwayFromZero(double value, int significant) {
+    char probe[48];
+    auto end = std::to_chars(probe, probe + sizeof probe, value, std::chars_format::scientific,
+                             significant)
+                   .ptr;
+    const size_t mark = static_cast<size_t>(std::find(probe, end, 'e') - probe);
+    if (mark < 2 || probe[mark - 1] != '5') return std::nullopt;
+    // Every double has fewer than 770 significant digits: this is its exact value.
+    static thread_local char exact[1100];
+    end = std::to_chars(exact, exact + sizeof exact, value, std::chars_format::scientific, 780).ptr;
+    const std::string_view text(exact, static_cast<size_t>(end - exact));
+    const size_t e = text.find('e');
+    const size_t first = text[0] == '-' ? 1 : 0;
+    // Digit k (0-based) sits at first + k, skipping the point after the first digit.
+    auto digit_at = [&](int k) { return text[first + static_cast<size_t>(k) + (k > 0 ? 1 : 0)]; };
+    if (digit_at(significant) != '5') return std::nullopt;
+    for (size_t i = first + static_cast<size_t>(significant) + 2; i < e; ++i)
+        if (text[i] != '0') return std::nullopt;
+    Decimal d = ParseScientific(text.substr(0, first + static_cast<size_t>(significant) + 1));
+    d.exponent = ParseScientific(text.substr(e - 1)).exponent;
+    d.count = significant;
+    for (int k = 0; k < significant; ++k) d.digits[k] = digit_at(k);
+    int k = significant - 1;
+    for (; k >= 0 && d.digits[k] == '9'; --k) d.digits[k] = '0';
+    if (k >= 0) {
+        ++d.digits[k];
+    } else {
+        d.digits[0] = '1';
+        ++d.exponent;
+    }
+    while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+    return d;
+}
+
 std::string Rounded(double value, int significant) {
     if (!std::isfinite(value)) return NonFiniteText(value);
+    if (auto tie = TieAwayFromZero(value, significant)) return Layout(*tie, significant);
     char buf[48];
     auto res =
         std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, significant - 1);

@@ -70,11 +70,12 @@ std::string PointerIndex(size_t i) {
     return out;
 }
 
+constexpr const char* kFloatRange = "expected a number within the range of a float";
+constexpr const char* kVec2Expected = "expected [x, y] of numbers within the range of a float";
+
 bool ReadVec2(const json& v, Vec2& out) {
     if (!v.is_array() || v.size() < 2 || v.size() > 3) return false;
-    if (!v[0].is_number() || !v[1].is_number()) return false;
-    out = {v[0].get<float>(), v[1].get<float>()};
-    return true;
+    return FloatOf(v[0], out.x) && FloatOf(v[1], out.y);
 }
 
 int HexDigit(char c) {
@@ -98,11 +99,10 @@ bool ReadColor(const json& v, Color& out) {
         return true;
     }
     if (!v.is_array() || v.size() < 3 || v.size() > 4) return false;
-    for (const json& n : v) {
-        if (!n.is_number()) return false;
-    }
-    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
-           v.size() == 4 ? v[3].get<float>() : 1.f};
+    Color c{1, 1, 1, 1};
+    if (!FloatOf(v[0], c.r) || !FloatOf(v[1], c.g) || !FloatOf(v[2], c.b)) return false;
+    if (v.size() == 4 && !FloatOf(v[3], c.a)) return false;
+    out = c;
     return true;
 }
 
@@ -184,14 +184,14 @@ bool ComponentFields::Read(std::string_view key, float& out) {
     const json* v = Get(key);
     if (!v) return false;
     if (!v->is_number()) Fail(key, "expected a number");
-    out = v->get<float>();
+    if (!FloatOf(*v, out)) Fail(key, kFloatRange);
     return true;
 }
 
 bool ComponentFields::Read(std::string_view key, Vec2& out) {
     const json* v = Get(key);
     if (!v) return false;
-    if (!ReadVec2(*v, out)) Fail(key, "expected [x, y]");
+    if (!ReadVec2(*v, out)) Fail(key, kVec2Expected);
     return true;
 }
 
@@ -357,10 +357,10 @@ void ReadRect(FileLoad& load, const json& j, const std::string& at, RectTransfor
                        : key == "localScale"       ? &rt.localScale
                                                    : nullptr;
         if (target) {
-            if (!ReadVec2(it.value(), *target)) load.Fail(where, "expected [x, y]");
+            if (!ReadVec2(it.value(), *target)) load.Fail(where, kVec2Expected);
         } else if (key == "rotation") {
             if (!it.value().is_number()) load.Fail(where, "expected a number");
-            rt.localEulerAnglesZ = it.value().get<float>();
+            if (!FloatOf(it.value(), rt.localEulerAnglesZ)) load.Fail(where, kFloatRange);
         } else {
             load.Warn(where, "unknown rect field");
         }
@@ -406,14 +406,14 @@ void BuildComponent(FileLoad& load, GameObject& object, const json& j, const std
 }
 
 GameObject* BuildObject(FileLoad& load, const json& j, const std::string& at, GameObject* parent,
-                        bool top);
+                        bool top, int depth);
 void ResolveRefs(FileLoad& load);
 
 // { "include": "UI/RobotPanel", "active": false }: the object of another file built in place,
 // optionally under another "name" (one file, several copies). Its references are paths inside
 // that file, from its own top object.
-GameObject* BuildIncluded(FileLoad& load, const json& j, const std::string& at,
-                          GameObject* parent) {
+GameObject* BuildIncluded(FileLoad& load, const json& j, const std::string& at, GameObject* parent,
+                          int depth) {
     const json& path = j.at("include");
     if (!path.is_string()) load.Fail(at + "/include", "expected the game path of an object file");
     std::optional<bool> active;
@@ -438,7 +438,7 @@ GameObject* BuildIncluded(FileLoad& load, const json& j, const std::string& at,
     FileLoad nested{load.scene, file, {}, {}, std::move(chain)};
     try {
         const json doc = ReadFileJson(game_path);
-        GameObject* o = BuildObject(nested, doc, "", parent, false);
+        GameObject* o = BuildObject(nested, doc, "", parent, false, depth);
         nested.roots.push_back(o);
         ResolveRefs(nested);
         if (rename) o->set_name(*rename);
@@ -450,9 +450,13 @@ GameObject* BuildIncluded(FileLoad& load, const json& j, const std::string& at,
 }
 
 GameObject* BuildObject(FileLoad& load, const json& j, const std::string& at, GameObject* parent,
-                        bool top) {
+                        bool top, int depth) {
     if (!j.is_object()) load.Fail(at, "expected an object");
-    if (!top && Member(j, "include")) return BuildIncluded(load, j, at, parent);
+    // Each level is a call: a file nested deeper than any real screen is refused before the
+    // stack runs out. Included files count from where they are included.
+    if (depth > kMaxObjectDepth)
+        load.Fail(at, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    if (!top && Member(j, "include")) return BuildIncluded(load, j, at, parent, depth);
     const json* name = Member(j, "name");
     if (!name || !name->is_string()) load.Fail(at + "/name", "expected the object's name");
     bool active = true;
@@ -487,7 +491,7 @@ GameObject* BuildObject(FileLoad& load, const json& j, const std::string& at, Ga
     if (const json* kids = Member(j, "children")) {
         if (!kids->is_array()) load.Fail(at + "/children", "expected an array");
         for (size_t i = 0; i < kids->size(); ++i) {
-            BuildObject(load, (*kids)[i], at + "/children" + PointerIndex(i), o, false);
+            BuildObject(load, (*kids)[i], at + "/children" + PointerIndex(i), o, false, depth + 1);
         }
     }
     return o;
@@ -506,14 +510,23 @@ void ResolveRefs(FileLoad& load) {
 // Shows the top-level objects as the file asks, or removes everything on failure.
 template <typename Build>
 void RunLoad(FileLoad& load, Build&& build) {
+    auto undo = [&load] {
+        for (GameObject* r : load.roots) load.scene.DestroyImmediate(r);
+        load.roots.clear();
+    };
     try {
         build();
         ResolveRefs(load);
     } catch (const SceneFileError& e) {
-        for (GameObject* r : load.roots) load.scene.DestroyImmediate(r);
-        load.roots.clear();
+        undo();
         Debug::LogError(e.what());
         throw;
+    } catch (const json::exception& e) {
+        // A value read past its checks: still the file's fault, named as such.
+        undo();
+        const SceneFileError error(load.file + ": " + e.what());
+        Debug::LogError(error.what());
+        throw error;
     }
 }
 
@@ -527,7 +540,8 @@ bool TopActive(const json& j) {
 json ParseFileText(std::string_view text, std::string_view file) {
     try {
         return json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // A syntax error, or a number no double can hold ("1e999").
         throw SceneFileError(std::string(file) + ": " + e.what());
     }
 }
@@ -554,7 +568,7 @@ std::vector<GameObject*> BuildSceneJson(Scene& scene, const json& doc, std::stri
             if (it.key() != "objects") load.Warn(PointerKey(it.key()), "unknown scene entry");
         }
         for (size_t i = 0; i < objects->size(); ++i) {
-            BuildObject(load, (*objects)[i], "/objects" + PointerIndex(i), nullptr, true);
+            BuildObject(load, (*objects)[i], "/objects" + PointerIndex(i), nullptr, true, 1);
         }
     });
     for (size_t i = 0; i < load.roots.size(); ++i) {
@@ -566,7 +580,7 @@ std::vector<GameObject*> BuildSceneJson(Scene& scene, const json& doc, std::stri
 GameObject* BuildPrefabJson(Scene& scene, const json& prefab, std::string_view file,
                             GameObject* parent) {
     FileLoad load{scene, std::string(file), {}, {}, {}};
-    RunLoad(load, [&] { BuildObject(load, prefab, "", parent, true); });
+    RunLoad(load, [&] { BuildObject(load, prefab, "", parent, true, 1); });
     GameObject* root = load.roots.front();
     if (TopActive(prefab)) root->SetActive(true);
     return root;

@@ -23,10 +23,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_numbers.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 
@@ -38,6 +40,11 @@ class SceneFileError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+// How deep objects may nest in a scene or prefab file, included files counted where they are
+// included. Real screens are a dozen levels deep; the limit keeps a malformed file from running
+// the loader out of stack.
+inline constexpr int kMaxObjectDepth = 256;
 
 namespace detail {
 struct FileLoad;
@@ -58,6 +65,11 @@ class ComponentFields {
     bool Read(std::string_view key, T& out) {
         const nlohmann::json* v = Get(key);
         if (!v) return false;
+        if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+            if (!v->is_number()) Fail(key, "expected a number");
+            if (!IntegerOf(*v, out)) Fail(key, "expected a number within the range of its type");
+            return true;
+        }
         try {
             out = v->get<T>();
         } catch (const nlohmann::json::exception& e) {

@@ -1,6 +1,7 @@
 #include "engine/sprite_size.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -9,6 +10,12 @@
 
 namespace engine {
 namespace {
+
+// Sizes come from files artists edit; the sprite cache rasterises at them, so only finite
+// sizes a texture can have are believed.
+bool SaneSide(float v) {
+    return std::isfinite(v) && v > 0 && v <= kMaxSpriteSide;
+}
 
 std::optional<SpriteDims> PngSize(const std::string& bytes) {
     // Signature, then the IHDR chunk: length, "IHDR", width, height (big-endian).
@@ -21,7 +28,7 @@ std::optional<SpriteDims> PngSize(const std::string& bytes) {
         return v;
     };
     const uint32_t w = be32(16), h = be32(20);
-    if (w == 0 || h == 0) return std::nullopt;
+    if (!SaneSide(float(w)) || !SaneSide(float(h))) return std::nullopt;
     return SpriteDims{float(w), float(h)};
 }
 
@@ -54,7 +61,7 @@ std::optional<float> Length(const std::string& s) {
     const char* b = s.data();
     const char* e = s.data() + s.size();
     auto [end, ec] = std::from_chars(b, e, v);
-    if (ec != std::errc() || v <= 0) return std::nullopt;
+    if (ec != std::errc() || !SaneSide(v)) return std::nullopt;
     std::string_view unit(end, size_t(e - end));
     if (unit.empty() || unit == "px") return v;
     return std::nullopt;
@@ -79,7 +86,7 @@ std::optional<SpriteDims> SvgSize(const std::string& text) {
         if (ec != std::errc()) return std::nullopt;
         p = end;
     }
-    if (v[2] <= 0 || v[3] <= 0) return std::nullopt;
+    if (!SaneSide(v[2]) || !SaneSide(v[3])) return std::nullopt;
     return SpriteDims{v[2], v[3]};
 }
 

@@ -7,6 +7,9 @@
 
 namespace engine {
 
+// The largest side a sprite file may claim; a larger, infinite or NaN size is not believed.
+inline constexpr float kMaxSpriteSide = 16384;
+
 struct SpriteDims {
     float w = 0, h = 0;
     friend bool operator==(const SpriteDims&, const SpriteDims&) = default;

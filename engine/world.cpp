@@ -70,10 +70,12 @@ void World::ApplySceneLoad() {
     const std::string path = std::move(*pending_scene_);
     pending_scene_.reset();
     scene_->ClearForLoad();
+    scene_load_error_.clear();
     try {
         LoadSceneFile(*scene_, path);
-    } catch (const SceneFileError&) {
+    } catch (const SceneFileError& e) {
         // Already logged with the file and the place.
+        scene_load_error_ = e.what();
     }
 }
 

@@ -52,6 +52,8 @@ class World {
     // "Scenes/<name>". Asked for during a frame it happens when the frame ends. A bad file is
     // logged and leaves the scene without its objects.
     void LoadScene(std::string_view game_path);
+    // Why the last scene load failed (the file and the place), or "" when it succeeded.
+    const std::string& sceneLoadError() const { return scene_load_error_; }
     // A copy of a prefab ("Prefabs/Reminder") under `parent`, named as the prefab's root; the
     // parsed file is kept for the next copy. Throws SceneFileError.
     GameObject* Instantiate(std::string_view game_path, GameObject* parent = nullptr);
@@ -96,6 +98,7 @@ class World {
     std::unordered_map<std::string, nlohmann::json> prefabs_;
     std::unique_ptr<Scene> scene_;
     std::optional<std::string> pending_scene_;
+    std::string scene_load_error_;
     uint64_t frames_ = 0;
     int in_frame_ = 0;
     World* previous_ = nullptr;

@@ -1,5 +1,8 @@
 // Any text in the save store must load without crashing, and whatever it loads must save and
 // load back unchanged.
+//
+// The first byte picks the record (player, levels, locks, daily data) and the rest is its saved
+// text, so each input costs one parse of the text and one of what is saved back.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -29,17 +32,30 @@ void CheckRoundTrip(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (size == 0) return 0;
+    const int kind = data[0] % 4;
+    const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     engine::ScopedLogCapture quiet;
-    CheckRoundTrip<Player>(text);
-    CheckRoundTrip<LevelList>(text);
-    CheckRoundTrip<LockList>(text);
-    CheckRoundTrip<DailyData>(text);
+    switch (kind) {
+        case 0:
+            CheckRoundTrip<Player>(text);
+            break;
+        case 1:
+            CheckRoundTrip<LevelList>(text);
+            break;
+        case 2:
+            CheckRoundTrip<LockList>(text);
+            break;
+        default:
+            CheckRoundTrip<DailyData>(text);
+            break;
+    }
 
+    // The same text as the store holds it at start-up: loaded, repaired where it must be, saved.
+    static const char* const kKeys[] = {"PlayerData", "Level", "LockList", "DailyData"};
     engine::SetWall(std::make_shared<engine::ManualWallClock>());
     engine::SetPrefs(engine::MakeMemoryStore());
-    for (const char* key : {"PlayerData", "Level", "LockList", "DailyData"})
-        engine::Prefs().SetString(key, text);
+    engine::Prefs().SetString(kKeys[kind], text);
     GameDataManager::GetInstance().LoadByPlayerfres();
     GameDataManager::GetInstance().SaveByPlayerfres();
     SingletonRegistry::ResetAll();

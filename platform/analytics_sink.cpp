@@ -72,6 +72,7 @@ void JsonLinesSink::Send(const AnalyticsEvent& event) {
 void JsonLinesSink::Append(const std::string& line) {
     std::error_code ec;
     if (!path_.parent_path().empty()) std::filesystem::create_directories(path_.parent_path(), ec);
+    engine::RotateIfFull(path_.string(), kMaxBytes);
     std::ofstream out(path_, std::ios::app | std::ios::binary);
     out << line << '\n';
     if (!out && !warned_) {

@@ -55,6 +55,9 @@ class JsonLinesSink : public AnalyticsSink {
   public:
     // `clock` is not owned; nullptr reads the game's wall clock at each report.
     explicit JsonLinesSink(std::filesystem::path path, const engine::WallClock* clock = nullptr);
+    // A file that reaches this size becomes "<path>.1" (replacing the older one) and a new one
+    // starts, so a long-played game keeps at most two files' worth of reports.
+    static constexpr size_t kMaxBytes = 1 << 20;
     // "events.jsonl" in the folder of the save file.
     static std::filesystem::path BesideSave(const std::filesystem::path& save_path);
 

@@ -30,7 +30,6 @@ void AwardPanel::on_panel_awake() {
     Comfirm = GetChildrensComponents<engine::Button>("Comfirm_Button");
     if (!Tital || !Price || !PriceText || !NumText || !C_Text || !Comfirm)
         engine::Debug::LogError("奖励面板缺少控件 " + gameObject().path());
-    change_lan_ = dialogs::ListenForLanguage(this);
 }
 
 void AwardPanel::on_start() {
@@ -77,8 +76,7 @@ void AwardPanel::ShowAward(_Price_Type type, int64_t Num) {
             show("Sprites/UI525/energy develop_ic", times, F);
             break;
         case _Price_Type::TimeTravelnum: {
-            show("Sprites/UI525/time machine_ic4",
-                 Tools::NumberToStr(dialogs::SecondsOfProduction(Num)),
+            show("Sprites/UI525/time machine_ic4", Tools::NumberToStr(SecondsOfProduction(Num)),
                  C + std::to_string(Num) + D);
             break;
         }

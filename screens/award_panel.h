@@ -45,8 +45,6 @@ class AwardPanel : public Basepanel, public RewardDialog {
     void on_enable() override;
     void on_start() override;
     void on_destroy() override;
-
-    EventSubscription change_lan_;
 };
 
 // Makes the reward, confirm and Energy Box dialogs available to scene files.

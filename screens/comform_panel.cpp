@@ -26,7 +26,6 @@ void ComformPanel::on_panel_awake() {
     cancel = GetChildrensComponents<engine::Text>("Cancel_Text");
     if (!tital || !comfirm || !cancel || !GetChildrensComponents<engine::Text>("Describe_Text"))
         engine::Debug::LogError("确认面板缺少文本 " + gameObject().path());
-    change_lan_ = dialogs::ListenForLanguage(this);
 }
 
 void ComformPanel::on_start() {
@@ -106,7 +105,7 @@ void ComformPanel::ComfirmClick() {
             break;
         }
         case _BuyType::BuyTimeTravel: {
-            const int64_t gain = dialogs::SecondsOfProduction(_income);
+            const int64_t gain = SecondsOfProduction(_income);
             LongLong::PlusInPlace(player.energy, gain);
             data._dailyData.TimeTravelTimes += 1;
             if (AwardPanel::intance) AwardPanel::intance->ShowAward(_Price_Type::Energy, gain);

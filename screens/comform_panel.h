@@ -47,6 +47,4 @@ class ComformPanel : public Basepanel, public GemPurchaseDialog, public MechaPur
     void on_start() override;
     void on_destroy() override;
     void Describe(std::string text);
-
-    EventSubscription change_lan_;
 };

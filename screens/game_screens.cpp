@@ -2,21 +2,28 @@
 
 #include <string>
 
+#include "boosters/allspark_travel_lucky.h"
+#include "boosters/crazy_panel.h"
 #include "core/game_data_manager.h"
 #include "core/game_manager.h"
-#include "engine/number_format.h"
+#include "daily/daily_task.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "framework/audio_manager.h"
-#include "framework/event_center.h"
 #include "framework/pool_manager.h"
+#include "platform/platform_components.h"
+#include "platform/platform_host.h"
 #include "screens/award_panel.h"
+#include "screens/feature_guides.h"
+#include "screens/flying_price.h"
+#include "screens/guide_manager.h"
+#include "screens/left_panel.h"
 #include "screens/mecha_view.h"
+#include "screens/setting_panel.h"
+#include "screens/store_panel.h"
 #include "screens/top_panel.h"
 #include "screens/ui_manager.h"
-#include "upgrades/right.h"
-#include "upgrades/robot_panel.h"
+#include "upgrades/reborn.h"
 
 namespace {
 
@@ -112,47 +119,22 @@ void FireTopTrigger(std::string_view trigger) {
         Pulse(text->gameObject(), 1.25f, 0.15f, 2);
 }
 
-constexpr std::string_view kMechaButton = "Canvas/Bot/MainScreen/LeftPanel/button_Left6";
-
-// The side menu's Mecha label: the current Mecha's build progress under the word Mecha.
-void RefreshMechaText() {
-    engine::World* world = engine::World::CurrentOrNull();
-    engine::GameObject* label = world ? world->Find(std::string(kMechaButton) + "/Text6") : nullptr;
-    auto* text = label ? label->GetComponent<engine::Text>() : nullptr;
-    if (!text || !GameManager::intance) return;
-    const int robottype = GameDataManager::GetInstance()._playerdata.robottype;
-    const float p =
-        GameManager::intance->GetRoboProgress(robottype >= 2 && robottype <= 5 ? robottype - 1 : 0);
-    text->text = "Mecha\r\n" +
-                 engine::FloatText(static_cast<float>(static_cast<int>(p * 1000.0f)) / 10.0f) + "%";
-}
-
-// Until the side menu is a screen of its own, this stands in for its Mecha part: the button that
-// opens the Mecha panel, the label, and the language passed on to the panel.
-class MechaButtonStandIn : public engine::Component {
-  public:
-    EventSubscription change_lan;
-};
-
-void ConnectMechaButton(RobotPanel& panel) {
-    engine::GameObject* o = panel.gameObject().scene().Find(kMechaButton);
-    auto* button = o ? o->GetComponent<engine::Button>() : nullptr;
-    if (!button) return;
-    engine::Handle<RobotPanel> handle(&panel);
-    button->onClick.AddListener([handle] {
-        AudioManager::GetInstance().PlaySound("button_ui");
-        if (!handle) return;
-        handle->gameObject().SetActive(true);
-        handle->OpenAnimation();
-    });
-    panel.leftPanel = RefreshMechaText;
-    if (Right::intance) Right::intance->leftPanel = RefreshMechaText;
-    auto* stand_in = o->AddComponent<MechaButtonStandIn>();
-    // The token lives on the button, so the panel is not called once the scene is gone.
-    stand_in->change_lan =
-        EventCenter::GetInstance().Subscribe("ChangeLan", [handle](const std::any& info) {
-            if (handle) handle->ChangeLan(info);
-        });
+// Fever time reaches its guide through these, whether or not a guide is on screen.
+CrazyPanel::GuideHooks FeverGuideHooks() {
+    CrazyPanel::GuideHooks hooks;
+    hooks.Hide = [] {
+        if (CrazyTimeGuide* g = CrazyTimeGuide::intance) g->gameObject().SetActive(false);
+    };
+    hooks.Step3 = [] {
+        if (CrazyTimeGuide* g = CrazyTimeGuide::intance) {
+            g->gameObject().SetActive(true);
+            g->Step3();
+        }
+    };
+    hooks.Xiaohui = [] {
+        if (CrazyTimeGuide* g = CrazyTimeGuide::intance) g->Xiaohui();
+    };
+    return hooks;
 }
 
 }  // namespace
@@ -162,6 +144,15 @@ void RegisterGameScreens() {
     RegisterTopPanelComponents();
     RegisterMechaViewComponents();
     RegisterDialogComponents();
+    RegisterAllsparkTravelLuckyComponents();
+    RegisterGuideManagerComponents();
+    RegisterFeatureGuideComponents();
+    RegisterLeftPanelComponent();
+    RegisterSettingPanelComponent();
+    RegisterStorePanelComponent();
+    // The shop carries the shop-visit tracker.
+    RegisterPlatformComponents();
+    RegisterFlyingPriceComponent();
 }
 
 void ShowReminder(std::string_view layer, std::string_view text) {
@@ -195,8 +186,33 @@ void InstallScreenLinks() {
     };
     l.SetTopFlag = SetTopFlag;
     l.FireTopTrigger = FireTopTrigger;
-    RobotPanel::ConnectSideMenu = ConnectMechaButton;
+    CrazyPanel::guide = FeverGuideHooks();
+    InstallTutorialLinks();
+    l.CreateGuide = [](std::string_view guide, std::string_view layer) {
+        CreateGuide(guide, Layer(layer));
+    };
+    // The side menu's calls into the daily tasks, the Revolution dialog and the Time travel
+    // guide.
+    LeftPanel::links.InitDailyTask = [](Basepanel& p) {
+        if (auto* task = dynamic_cast<DailyTask*>(&p)) task->Init();
+    };
+    LeftPanel::links.SortDailyTask = [](Basepanel& p) {
+        if (auto* task = dynamic_cast<DailyTask*>(&p)) task->Paixu();
+    };
+    LeftPanel::links.InitReborn = [](Basepanel& p) {
+        if (auto* reborn = dynamic_cast<Reborn*>(&p)) reborn->Init();
+    };
+    LeftPanel::links.DismissTimeTravelGuide = [] {
+        if (TimeTravelGuide::intance) TimeTravelGuide::intance->Xiaohui();
+    };
     l.OpenShop = [] {
         if (TopPanel::intance) TopPanel::intance->OpenStorePanel();
+    };
+    l.LaunchFloatingReward = [](int direction) {
+        engine::GameObject* o = FromPool(FlyingPrice::kPrefab, Layer("top"));
+        if (auto* reward = o ? o->GetComponent<FlyingPrice>() : nullptr) reward->Move(direction);
+    };
+    PlatformHost::Get().currentRobot = [] {
+        return GameDataManager::GetInstance()._playerdata.robottype;
     };
 }

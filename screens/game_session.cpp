@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "core/game_data_manager.h"
 #include "core/game_manager.h"
 #include "core/startup_links.h"
 #include "engine/kv_store.h"
@@ -24,12 +25,7 @@ double MonotonicSeconds() {
 
 std::unique_ptr<engine::KeyValueStore> OpenSave(const std::filesystem::path& path) {
     if (path.empty()) return engine::MakeMemoryStore();
-    std::error_code ec;
-    if (!path.parent_path().empty()) std::filesystem::create_directories(path.parent_path(), ec);
-    if (auto store = engine::OpenSqliteStore(path)) return store;
-    engine::Debug::LogError("cannot open the save " + path.string() +
-                            "; this run keeps its progress in memory only");
-    return engine::MakeMemoryStore();
+    return engine::OpenSqliteStore(path);
 }
 
 }  // namespace
@@ -39,10 +35,14 @@ GameSession::GameSession(const GameSessionOptions& options) : started_(Monotonic
                            ? *options.seed
                            : static_cast<std::uint64_t>(
                                  std::chrono::system_clock::now().time_since_epoch().count()));
-    auto store = OpenSave(options.save);
-    if (options.skip_tutorial && GameManager::SkipTutorialOnFreshSave(*store))
-        engine::Debug::Log("fresh save: the tutorial is skipped");
-    engine::SetPrefs(std::move(store));
+    if (!options.save_installed) engine::SetPrefs(OpenSave(options.save));
+    try {
+        if (options.skip_tutorial && GameManager::SkipTutorialOnFreshSave(engine::Prefs()))
+            engine::Debug::Log("fresh save: the tutorial is skipped");
+    } catch (const engine::StoreError& e) {
+        // Stays pending in the store; the game's first save writes it.
+        engine::Debug::LogWarning(e.what());
+    }
 
     world_ = std::make_unique<engine::World>();
     platform_ = std::make_unique<DesktopPlatform>(*world_, options.save, options.write_events);
@@ -51,7 +51,11 @@ GameSession::GameSession(const GameSessionOptions& options) : started_(Monotonic
         platform_->bridge().SetAdHost(ad_host_.get());
         platform_->bridge().SetToolsHost(ad_host_.get());
     }
-    PlatformHost::Get().reminder = [](std::string_view text) { ShowReminder("top", text); };
+    // Ad notices go under the dialogs' own layer, so an open dialog stays readable.
+    PlatformHost::Get().reminder = [](std::string_view text) {
+        ShowReminder("SecondConmend", text);
+    };
+    PlatformHost::Get().noAds = [] { return GameDataManager::GetInstance()._playerdata.Noads; };
     InstallPlatformStartupLinks();
     RegisterSceneComponents();
     RegisterGameScreens();
@@ -82,11 +86,20 @@ void GameSession::Focus(bool focused) {
     if (GameManager::intance) GameManager::intance->OnApplicationFocus(focused);
 }
 
-void GameSession::Quit() {
-    if (quit_) return;
+bool GameSession::Quit() {
+    if (quit_) return quit_saved_;
     quit_ = true;
-    if (GameManager::intance) GameManager::intance->OnQuit();
-    if (engine::HasPrefs()) engine::Prefs().Flush();
+    if (GameManager::intance) quit_saved_ = GameManager::intance->OnQuit();
+    if (quit_saved_ && engine::HasPrefs()) {
+        try {
+            engine::Prefs().Flush();
+        } catch (const engine::StoreError& e) {
+            engine::Debug::LogError(std::string("quitting without saving the last changes: ") +
+                                    e.what());
+            quit_saved_ = false;
+        }
+    }
+    return quit_saved_;
 }
 
 ScriptedBridge& GameSession::bridge() {

@@ -15,6 +15,9 @@ class WindowAdHost;
 
 struct GameSessionOptions {
     std::filesystem::path save;  // the SQLite save; empty keeps the save in memory
+    // The caller has opened `save` already and installed it as engine::Prefs() (the desktop
+    // game opens it before its window, so a save it cannot use is refused first).
+    bool save_installed = false;
     bool skip_tutorial = false;  // a fresh save starts with the tutorial done
     bool write_events = true;    // analytics to events.jsonl beside the save
     // Ads, the splash and toasts drawn in the window; otherwise the native side answers by
@@ -36,8 +39,9 @@ class GameSession {
     void Frame(double dt);
     // The window gained or lost focus (minimising loses it).
     void Focus(bool focused);
-    // The window is closing: the game stores what changed since the last tick.
-    void Quit();
+    // The window is closing: the game stores what changed since the last tick. False when that
+    // could not be written (logged); the file keeps the last whole save.
+    bool Quit();
 
     // True once the game scene's top bar has been shown, so the crystal can be tapped.
     bool interactive() const;
@@ -55,4 +59,5 @@ class GameSession {
     double started_ = 0;
     std::optional<double> to_interactive_;
     bool quit_ = false;
+    bool quit_saved_ = true;
 };

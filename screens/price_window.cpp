@@ -36,7 +36,7 @@ void PayEnergyBox() {
     EventCenter::GetInstance().EvenTrigger("AdsAdd");
     RestartFloatingReward(90);
     if (AwardPanel::intance) AwardPanel::intance->ShowAward(_Price_Type::TimeTravel, kBoxSeconds);
-    LongLong::PlusInPlace(data._playerdata.energy, dialogs::SecondsOfProduction(kBoxSeconds));
+    LongLong::PlusInPlace(data._playerdata.energy, SecondsOfProduction(kBoxSeconds));
 }
 
 // Asks for the box's video; the answer comes later, so the dialog may be gone by then.
@@ -69,7 +69,6 @@ void PriceWindow::on_panel_awake() {
     close = GetChildrensComponents<engine::Button>("Close");
     if (!title || !des || !button || !video || !close)
         engine::Debug::LogError("能量宝箱缺少控件 " + gameObject().path());
-    change_lan_ = dialogs::ListenForLanguage(this);
 }
 
 void PriceWindow::on_start() {
@@ -130,7 +129,6 @@ void PriceConfirm::on_panel_awake() {
     button2 = GetChildrensComponents<engine::Button>("Button1");
     if (!des || !bu1 || !bu2 || !button1 || !button2)
         engine::Debug::LogError("能量宝箱提示缺少控件 " + gameObject().path());
-    change_lan_ = dialogs::ListenForLanguage(this);
 }
 
 void PriceConfirm::on_start() {

@@ -43,7 +43,6 @@ class PriceWindow : public Basepanel {
     void OpenWarning();
 
     engine::TaskHandle show_;
-    EventSubscription change_lan_;
 };
 
 class PriceConfirm : public Basepanel {
@@ -64,6 +63,4 @@ class PriceConfirm : public Basepanel {
     void on_panel_awake() override;
     void on_start() override;
     void on_enable() override;
-
-    EventSubscription change_lan_;
 };

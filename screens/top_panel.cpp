@@ -81,6 +81,10 @@ void TopPanel::on_start() {
     if (auto* t = diamond_.get()) t->text = std::to_string(player.diamond);
     if (auto* t = energy_.get()) t->text = player.energy;
     if (auto* t = C.get()) t->text = std::to_string(player.capacity);
+    // The Allspark panel, when the scene does not name it, is found at its place.
+    if (!fire)
+        if (engine::GameObject* o = gameObject().scene().Find(kFirePath))
+            fire = o->GetComponent<Basepanel>();
 
     struct Binding {
         const char* name;
@@ -118,7 +122,7 @@ void TopPanel::AddEnerge() {
     if (SDKManager::instance) SDKManager::instance->Shake(kTapVibration);
     const int64_t tap = TapEnergy();
     LongLong::PlusInPlace(PlayerData().energy, tap);
-    engine::Debug::Log("点击增加" + std::to_string(tap));
+    engine::Debug::LogDebug("点击增加" + std::to_string(tap));
     if (GameManager::intance) GameManager::intance->ClickAnimation(false);
 }
 

@@ -4,13 +4,14 @@
 // the openers of the shop, the Allspark panel and the settings.
 #include <any>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene.h"
 #include "engine/tasks.h"
 #include "engine/ui.h"
-#include "framework/event_center.h"
 #include "framework/basepanel.h"
+#include "framework/event_center.h"
 
 class TopPanel : public Basepanel {
   public:
@@ -18,6 +19,7 @@ class TopPanel : public Basepanel {
     static constexpr double kRotationSeconds = 6;
     // How long the crystal buzzes the phone per tap, in milliseconds.
     static constexpr int kTapVibration = 30;
+    static constexpr std::string_view kFirePath = "Canvas/Mid/FirePanel";
 
     // The running top bar, or null; the game clock opens the shop through it.
     static TopPanel* intance;

@@ -9,8 +9,8 @@
 
 #include "engine/scene.h"
 #include "framework/base.h"
-#include "framework/res_manager.h"
 #include "framework/basepanel.h"
+#include "framework/res_manager.h"
 
 enum class E_UI_layer { Bot = 0, Mid = 1, Top = 2, System = 3 };
 

@@ -1,15 +1,24 @@
 #!/usr/bin/env python3
-"""Writes assets/Json/jsondata.json (140 parts), assets/Json/jsondata2.json (26 skill levels)
-and the 28 part materials under assets/Materials/Parts/.
+"""Writes the designers' workbook assets-src/ButtonConfines.xlsx (sheet "Parts": 140 parts,
+sheet "Skills": 26 skill levels) and the 28 part materials under assets/Materials/Parts/.
 
 The numbers come from the curves below; docs/balance.md explains them and shows what the
-greedy player of gorvath-balance makes of them. Run from the repository root, then run
-`gorvath-balance` to see the timeline.
+greedy player of gorvath-balance makes of them. Run from the repository root with Debian's
+python3 (it has python3-openpyxl), then turn the workbook into the game's tables and look at
+the timeline:
+
+    /usr/bin/python3 scripts/make_tables.py
+    build/app/gorvath-tables assets-src/ButtonConfines.xlsx assets/Json
+    build/app/gorvath-balance
 """
+import io
 import json
 import math
 import os
 import sys
+import zipfile
+
+import openpyxl
 
 SYSTEMS = ["mecha", "armour", "weapon", "power"]
 
@@ -187,15 +196,38 @@ def skill_rows():
     return rows
 
 
+def write_workbook(path, sheets):
+    """Writes the sheets (name, rows as dicts) under a header row of field names. The zip's
+    dates are fixed, so the same numbers give the same file."""
+    book = openpyxl.Workbook()
+    book.remove(book.active)
+    for name, rows in sheets:
+        sheet = book.create_sheet(name)
+        fields = list(rows[0].keys())
+        sheet.append(fields)
+        for row in rows:
+            sheet.append([row[f] for f in fields])
+        for column, field in enumerate(fields, start=1):
+            letter = openpyxl.utils.get_column_letter(column)
+            sheet.column_dimensions[letter].width = max(10, len(field) + 2)
+        sheet.freeze_panes = "B2"
+    stamp = __import__("datetime").datetime(2026, 1, 1)
+    book.properties.created = stamp
+    book.properties.modified = stamp
+    raw = io.BytesIO()
+    book.save(raw)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with zipfile.ZipFile(raw) as src, zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as out:
+        for info in src.infolist():
+            fixed = zipfile.ZipInfo(info.filename, date_time=(2026, 1, 1, 0, 0, 0))
+            fixed.compress_type = zipfile.ZIP_DEFLATED
+            out.writestr(fixed, src.read(info.filename))
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else "."
-    os.makedirs(os.path.join(root, "assets/Json"), exist_ok=True)
-    with open(os.path.join(root, "assets/Json/jsondata.json"), "w", encoding="utf-8") as f:
-        json.dump({"ConsList": part_rows()}, f, ensure_ascii=False, indent=1)
-        f.write("\n")
-    with open(os.path.join(root, "assets/Json/jsondata2.json"), "w", encoding="utf-8") as f:
-        json.dump({"cons2List": skill_rows()}, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    write_workbook(os.path.join(root, "assets-src/ButtonConfines.xlsx"),
+                   [("Parts", part_rows()), ("Skills", skill_rows())])
     mat_dir = os.path.join(root, "assets/Materials/Parts")
     os.makedirs(mat_dir, exist_ok=True)
     for s, system in enumerate(SYSTEMS):

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds the whole suite with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs it through CTest (window tests under Xvfb).
+# UndefinedBehaviorSanitizer, and runs it through CTest (window tests under Xvfb); then builds
+# the whole tree once more in release mode (-O3, not run), where g++ warns differently, so the
+# optimised game, tests and benchmarks keep building. GORVATH_SKIP_RELEASE=1 skips that build.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 if [ "${GORVATH_SKIP_DEPS:-0}" != "1" ]; then "$here/scripts/install-deps.sh"; fi
@@ -14,3 +16,12 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 jobs="$(nproc)"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+# The whole tree also builds in Release (-O3), not run, so it stays built.
+if [ "${GORVATH_SKIP_RELEASE:-0}" != "1" ]; then
+  release="$here/build/release-all"
+  cmake -S "$here" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DGORVATH_TESTS=ON -DGORVATH_BENCH=ON
+  cmake --build "$release"
+fi
+# The libFuzzer targets are built (not run) under clang, so the fuzz build stays whole.
+if [ "${GORVATH_SKIP_FUZZ_BUILD:-0}" != "1" ]; then "$here/scripts/fuzz.sh" build; fi

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/daily_play.h"
 #include "sim/greedy_bot.h"
 #include "sim/simulator.h"
 
@@ -12,6 +13,7 @@ namespace {
 class TapperBot : public SimBot {
   public:
     void Play(SimPlayer& player) override {
+        daily_.Play(player, false);
         owed_ += kTapsPerSecond * player.frameSeconds();
         // One tap a frame: a finger cannot press twice in one frame.
         if (owed_ >= 1 && player.Tap()) owed_ -= 1;
@@ -21,6 +23,7 @@ class TapperBot : public SimBot {
   private:
     static constexpr double kTapsPerSecond = 3;
     double owed_ = 0;
+    DailyPlay daily_;
 };
 
 class IdleBot : public SimBot {

@@ -1,4 +1,5 @@
 #include "sim/greedy_bot.h"
+#include "sim/daily_play.h"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +15,9 @@
 #include "core/production.h"
 #include "core/tables.h"
 #include "engine/scene.h"
+#include "sim/screens_play.h"
+#include "sim/booster_play.h"
+#include "sim/booster_play_b.h"
 #include "upgrades/bot_panel.h"
 #include "upgrades/produce_on_click.h"
 #include "upgrades/right.h"
@@ -63,8 +67,12 @@ struct Action {
 class GreedyBot : public SimBot {
   public:
     void Play(SimPlayer& player) override {
+        daily_.Play(player, true);
+        if (boosters_.Play(player)) return;
         owed_taps_ = std::min(1.0, owed_taps_ + kTapsPerSecond * player.frameSeconds());
         if (owed_taps_ >= 1 && player.Tap()) owed_taps_ -= 1;
+        screens_.Play(player);
+        if (boosters_b_.Play(player)) return;
         if (player.time() < next_think_) return;
         if (panel_broken_ && player.time() >= retry_panel_at_) panel_broken_ = false;
         // A look at the skill page now and then: the rows of newly unlocked parts are added
@@ -94,6 +102,7 @@ class GreedyBot : public SimBot {
     }
 
   private:
+    ScreensPlay screens_;
     // The purchase that has paid for itself soonest, counting the wait until it is affordable.
     Action Best() {
         const auto& data = Data();
@@ -325,7 +334,11 @@ class GreedyBot : public SimBot {
         return shown();
     }
 
+    BoosterPlay boosters_;
+    BoosterPlayB boosters_b_;
     double owed_taps_ = 0;
+
+    DailyPlay daily_;
     double next_think_ = 0;
     double rate_ = 0;
     // The Mecha panel or its dialog did not answer; tried again at retry_panel_at_.

@@ -32,6 +32,12 @@ const char* KindName(SimMilestone::Kind kind) {
             return "revolution_offered";
         case Kind::Revolution:
             return "revolution";
+        case Kind::NewDay:
+            return "new_day";
+        case Kind::LoginReward:
+            return "login_reward";
+        case Kind::DailyTask:
+            return "daily_task";
     }
     return "";
 }
@@ -73,6 +79,13 @@ std::string DescribeMilestone(const SimMilestone& m) {
             return "revolution offered";
         case Kind::Revolution:
             return "revolution " + std::to_string(m.value);
+        case Kind::NewDay:
+            return "day " + std::to_string(m.id) + " begins with " + std::to_string(m.value) +
+                   " gems";
+        case Kind::LoginReward:
+            return "login reward " + std::to_string(m.value) + " taken";
+        case Kind::DailyTask:
+            return "daily task " + std::to_string(m.id) + " claimed";
     }
     return "";
 }
@@ -81,7 +94,10 @@ std::string FormatSimReport(const SimReport& r, bool speed) {
     std::string out =
         "simulation: bot " + r.bot + ", seed " + std::to_string(r.seed) + ", " +
         FormatPlayTime(r.seconds) + " of play" +
-        (r.gift.empty() ? std::string() : ", " + r.gift + " energy given at the start") + "\n";
+        (r.gift.empty() ? std::string() : ", " + r.gift + " energy given at the start") +
+        (r.tutorial_end < 0 ? std::string()
+                            : ", tutorial played in " + FormatPlayTime(r.tutorial_end)) +
+        "\n";
     out += "\nenergy over time\n";
     out += "  time          energy       per second  gems\n";
     for (const SimRow& row : r.rows) {
@@ -106,6 +122,14 @@ std::string FormatSimReport(const SimReport& r, bool speed) {
         out += "  gems " + std::to_string(r.rows.front().diamond) + " -> " +
                std::to_string(r.rows.back().diamond) + "\n";
     }
+    for (const auto& [what, n] : r.used) out += "  " + what + " " + std::to_string(n) + "\n";
+    if (r.away_breaks > 0) out += "  breaks away " + std::to_string(r.away_breaks) + "\n";
+    for (const auto& [name, tally] : r.boosters) {
+        out += "  " + name + ": " + std::to_string(tally.uses) + " uses, paid " +
+               Tools::NumberToStr(tally.paid) + " energy\n";
+    }
+    for (const SimBoosterUse& b : r.booster_uses)
+        out += "  " + b.name + ": " + std::to_string(b.uses) + " uses, " + b.paid + "\n";
     for (const std::string& m : r.missing) out += "  not in the scene, skipped: " + m + "\n";
     if (speed) {
         out += "\nspeed\n";
@@ -124,6 +148,7 @@ std::string SimReportJson(const SimReport& r, bool speed) {
     j["seed"] = r.seed;
     j["seconds"] = r.seconds;
     j["gift"] = r.gift;
+    j["tutorial_end"] = r.tutorial_end;
     auto& rows = j["rows"] = nlohmann::ordered_json::array();
     for (const SimRow& row : r.rows)
         rows.push_back({{"time", row.time},
@@ -144,7 +169,16 @@ std::string SimReportJson(const SimReport& r, bool speed) {
     j["videos"] = r.videos;
     j["interstitials"] = r.interstitials;
     j["revolutions"] = r.revolutions;
+    auto& boosters = j["boosters"] = nlohmann::ordered_json::object();
+    for (const auto& [name, tally] : r.boosters)
+        boosters[name] = {{"uses", tally.uses}, {"paid", tally.paid}};
+    j["away_breaks"] = r.away_breaks;
+    j["days"] = r.days;
+    auto& uses = j["booster_uses"] = nlohmann::ordered_json::array();
+    for (const SimBoosterUse& b : r.booster_uses)
+        uses.push_back({{"name", b.name}, {"uses", b.uses}, {"paid", b.paid}});
     j["missing"] = r.missing;
+    j["used"] = r.used;
     if (speed) {
         j["real_seconds"] = r.real_seconds;
         j["frames"] = r.frames;

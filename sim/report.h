@@ -2,6 +2,7 @@
 // What a simulated player went through: the energy curve, the milestones in order, what it
 // watched and bought, and how fast the world was stepped.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,10 @@ struct SimMilestone {
         MechaOffered,  // Mecha `value`
         MechaBought,   // Mecha `value`
         RevolutionOffered,
-        Revolution,  // `value` revolutions so far
+        Revolution,   // `value` revolutions so far
+        NewDay,       // day `id` of the wall clock began with `value` gems
+        LoginReward,  // login reward `value` (1-7 of the cycle) taken
+        DailyTask,    // daily task `id` (0-9) claimed
     };
     double time = 0;
     Kind kind = Kind::PartLevel;
@@ -30,20 +34,43 @@ struct SimMilestone {
     std::string produce;  // energy per second when it happened
 };
 
+// How often a booster was used and the energy it paid, exact decimal digits.
+struct SimBoosterTally {
+    int uses = 0;
+    std::string paid = "0";
+};
+
+// One booster as the simulated player used it: how often, and what it brought in.
+struct SimBoosterUse {
+    std::string name;
+    int uses = 0;
+    std::string paid;  // in words: "1.2M energy", "45 gems, 3 time-travel tickets"
+};
+
 struct SimReport {
     std::string bot;
     std::uint64_t seed = 0;
     double seconds = 0;  // simulated seconds asked for
     std::string gift;    // energy given at the start, empty for none
+    // Simulated seconds at which the played tutorial ended; negative when it was skipped.
+    double tutorial_end = -1;
     std::vector<SimRow> rows;
     std::vector<SimMilestone> milestones;
-    int taps = 0;
+    int taps = 0;  // on the crystal and on the boosters' buttons
     int presses = 0;  // buttons the bot pressed
     int videos = 0;   // rewarded videos watched to the end
     int interstitials = 0;
     int revolutions = 0;
+    // By booster name ("fever", "offline").
+    std::map<std::string, SimBoosterTally> boosters;
+    int away_breaks = 0;
+    int days = 0;  // days of the wall clock the run saw begin
+    // Allspark, time travel and Lucky draw: uses and what they brought in, in words.
+    std::vector<SimBoosterUse> booster_uses;
     // Screens the bot looked for and did not find in the scene, once each.
     std::vector<std::string> missing;
+    // What the bot used beside purchases ("floating rewards tapped", ...), by name.
+    std::map<std::string, int> used;
 
     // How fast it ran; not part of the deterministic record.
     double real_seconds = 0;

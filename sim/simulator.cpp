@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 
 #include "core/game_data_manager.h"
@@ -17,6 +18,8 @@
 #include "framework/audio_manager.h"
 #include "platform/scripted_bridge.h"
 #include "screens/game_session.h"
+#include "sim/booster_play_b.h"
+#include "sim/tutorial_play.h"
 
 namespace {
 
@@ -60,6 +63,9 @@ struct Simulator::Seen {
     std::array<bool, kRoboSlots> bought{};
     bool revolution_offered = false;
     int revolutions = 0;
+    int day = -1;
+    int log_days = 1;
+    std::array<bool, kDailyTaskCount> tasks{};
 };
 
 Simulator::Simulator(SimOptions options)
@@ -68,14 +74,21 @@ Simulator::Simulator(SimOptions options)
     if (!(options_.frame_seconds > 0)) throw std::invalid_argument("frames must last a while");
     if (!options_.gift.empty() && !IsEnergyText(options_.gift))
         throw std::invalid_argument("a gift is a whole amount of energy, not " + options_.gift);
-    wall_ = std::make_shared<engine::ManualWallClock>(engine::CivilTime{2026, 1, 5, 9, 0, 0});
+    // The simulated game starts fresh: an existing save is somebody's game.
+    if (!options_.save.empty() && std::filesystem::exists(options_.save))
+        throw std::invalid_argument(options_.save.string() +
+                                    " exists; the simulator writes a new save");
+    frame_seconds_ = options_.frame_seconds;
+    wall_ = std::make_shared<engine::ManualWallClock>(options_.start);
     engine::SetWall(wall_);
     audio_ = std::make_unique<engine::SilentAudioBackend>();
     SetAudioBackend(audio_.get());
     GameSessionOptions game;
-    game.skip_tutorial = true;
+    // A gift stands for the tutorial's energy; without one the player goes through it.
+    game.skip_tutorial = !options_.gift.empty() || options_.skip_tutorial;
     game.write_events = false;
     game.seed = options_.seed;
+    game.save = options_.save;
     session_ = std::make_unique<GameSession>(game);
     session_->bridge().SetVideoAnswer(VideoAnswer::Succeed);
     report_.bot = options_.bot;
@@ -83,6 +96,7 @@ Simulator::Simulator(SimOptions options)
     report_.seconds = options_.seconds;
     report_.gift = options_.gift;
     report_.frame_seconds = options_.frame_seconds;
+    BoosterUsesB().clear();
 }
 
 Simulator::~Simulator() {
@@ -96,6 +110,7 @@ SimReport Simulator::Run() {
     const auto started = steady_clock::now();
     *seen_ = Seen{};
     seen_->offered = Data()._playerdata.RoboUnlock;
+    seen_->log_days = Data()._playerdata.LogDays;
     seen_->bought = Data()._playerdata.RoboBuy;
     Sample();
     double next_sample = NextSampleAfter(time_);
@@ -108,27 +123,64 @@ SimReport Simulator::Run() {
     }
     session_->Quit();
     if (report_.rows.back().time < time_) Sample();
+    report_.booster_uses = BoosterUsesB();
     report_.real_seconds = duration<double>(steady_clock::now() - started).count();
     return report_;
 }
 
 void Simulator::Frame() {
-    if (session_->interactive() && !playing_from_) {
+    if (session_->interactive() && !playing_from_ && PlayTutorialTap(session_->world())) {
+        ++report_.taps;
+        tutorial_played_ = true;
+    } else if (session_->interactive() && !playing_from_) {
+        if (tutorial_played_) report_.tutorial_end = time_;
         if (!options_.gift.empty()) {
             std::string& energy = Data()._playerdata.energy;
             energy = LongLong::Plus(energy, options_.gift);
         }
         // The game's next tick sees the gift (and offers what it is worth) before the player
         // spends it, as after the tutorial.
-        playing_from_ = time_ + (options_.gift.empty() ? 0 : 1.5);
+        playing_from_ = time_ + 1.5;
     }
     if (playing_from_ && time_ >= *playing_from_) bot_->Play(*this);
-    wall_->AdvanceSeconds(options_.frame_seconds);
-    session_->Frame(options_.frame_seconds);
+    const int64_t before = wall_->Now().ticks / engine::kTicksPerSecond;
+    wall_->AdvanceSeconds(frame_seconds_);
+    session_->Frame(frame_seconds_);
+    TakeBreak(before);
     ++report_.frames;
     time_ = session_->world().clock().time();
     CountNativeCalls();
     Observe();
+}
+
+void Simulator::TakeBreak(int64_t before) {
+    const int64_t now = wall_->Now().ticks / engine::kTicksPerSecond;
+    const AwayBreak* away = AwayBreakDue(options_.away, before, now);
+    if (!away || !session_->interactive()) return;
+    session_->Focus(false);
+    wall_->AdvanceSeconds(away->seconds);
+    session_->Focus(true);
+    ++report_.away_breaks;
+}
+
+bool Simulator::TapOn(engine::GameObject& o) {
+    if (!o.activeInHierarchy()) return false;
+    const engine::RectF r = o.placement().DrawRect();
+    engine::InputState& input = session_->world().input();
+    input.Press(r.x + r.w / 2, r.y + r.h / 2);
+    input.Release(r.x + r.w / 2, r.y + r.h / 2);
+    ++report_.taps;
+    return true;
+}
+
+void Simulator::SetFrameSeconds(double seconds) {
+    frame_seconds_ = seconds > 0 ? seconds : options_.frame_seconds;
+}
+
+void Simulator::NoteBooster(std::string_view booster, int64_t paid) {
+    SimBoosterTally& tally = report_.boosters[std::string(booster)];
+    ++tally.uses;
+    LongLong::PlusInPlace(tally.paid, paid);
 }
 
 void Simulator::CountNativeCalls() {
@@ -179,6 +231,24 @@ void Simulator::Observe() {
     if (player.RebornTimes > seen.revolutions) Milestone(Kind::Revolution, -1, player.RebornTimes);
     seen.revolutions = player.RebornTimes;
     report_.revolutions = player.RebornTimes;
+    ObserveDaily();
+}
+
+void Simulator::ObserveDaily() {
+    using Kind = SimMilestone::Kind;
+    Seen& seen = *seen_;
+    const auto& data = Data();
+    const int today = wall_->Now().Civil().day;
+    if (today != seen.day) {
+        ++report_.days;
+        Milestone(Kind::NewDay, report_.days, data._playerdata.diamond);
+    }
+    seen.day = today;
+    if (data._playerdata.LogDays != seen.log_days) Milestone(Kind::LoginReward, -1, seen.log_days);
+    seen.log_days = data._playerdata.LogDays;
+    for (int i = 0; i < kDailyTaskCount; ++i)
+        if (data._dailyData.HavePrice[i] && !seen.tasks[i]) Milestone(Kind::DailyTask, i, 0);
+    seen.tasks = data._dailyData.HavePrice;
 }
 
 void Simulator::Sample() {

@@ -1,15 +1,18 @@
 #pragma once
-// Plays the real game as `gorvath` starts it, headless, from a fresh in-memory save with the
-// tutorial done: a manual game clock stepped in long frames, a manual wall clock moved with it,
-// an ad side that lets every video play to the end, and a scripted player pressing the
-// screens' buttons by object name.
+// Plays the real game as `gorvath` starts it, headless, from a fresh in-memory save (through
+// the tutorial unless a gift stands for it): a manual game clock stepped in long frames, a manual
+// wall clock moved with it, an ad side that lets every video play to the end, and a scripted player
+// pressing the screens' buttons by object name.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/wall_clock.h"
+#include "sim/away.h"
 #include "sim/report.h"
 
 class GameSession;
@@ -25,9 +28,22 @@ struct SimOptions {
     std::uint64_t seed = 1;
     // Real seconds per frame: the game clock counts at most a third of a second of each.
     double frame_seconds = 1.0 / 3;
-    // Energy added when the game first answers taps, as the tutorial's last step gives it to a
-    // player who plays the tutorial (decimal digits; empty for none).
+    // Energy added when the game first answers taps, in place of the tutorial, which is then
+    // skipped (decimal digits). Empty: the player goes through the tutorial first, pressing
+    // what it shows, and starts with the energy it gives.
     std::string gift;
+    // Daily breaks away from the game: focus lost, the wall clock moved on, focus back.
+    std::vector<AwayBreak> away;
+    // A new SQLite save the game is played on, which the window game can open afterwards;
+    // empty keeps it in memory.
+    std::filesystem::path save;
+    // The bots use the boosters as a keen player does; false leaves them unused (a welcome-back
+    // payment is taken plainly).
+    bool boosters = true;
+    // The local time on the wall clock when the game starts.
+    engine::CivilTime start{2026, 1, 5, 9, 0, 0};
+    // A fresh save that starts past the tutorial, with nothing given.
+    bool skip_tutorial = false;
 };
 
 // What a bot may do in the game: tap the crystal and press buttons, as a player's finger does.
@@ -52,6 +68,18 @@ class SimPlayer {
     virtual bool Click(engine::GameObject& object) = 0;
     // Writes down, once, a screen the bot wanted and the scene lacks.
     virtual void NoteMissing(std::string_view what) = 0;
+    // Counts one use of something beside purchases for the report ("free shop gems").
+    virtual void Count(std::string_view what) { (void)what; }
+    // Taps the middle of `object` through the input path, as a finger does; false when it is
+    // not shown. At most one tap (this or Tap) a frame.
+    virtual bool TapOn(engine::GameObject& object) = 0;
+    // Frames of `seconds` from now on, for play that needs quick fingers; 0 goes back to the
+    // run's own frame length.
+    virtual void SetFrameSeconds(double seconds) = 0;
+    // Counts one use of a booster ("fever", "offline") and the energy it paid.
+    virtual void NoteBooster(std::string_view booster, std::int64_t paid) = 0;
+    // Whether the run plays the boosters.
+    virtual bool boostersOn() const = 0;
 };
 
 class SimBot {
@@ -80,18 +108,26 @@ class Simulator : private SimPlayer {
 
   private:
     double time() const override { return time_; }
-    double frameSeconds() const override { return options_.frame_seconds; }
+    double frameSeconds() const override { return frame_seconds_; }
     bool Tap() override;
     engine::GameObject* Find(std::string_view name, engine::GameObject* root) const override;
     bool Press(std::string_view name, engine::GameObject* root) override;
     bool Click(engine::GameObject& object) override;
     void NoteMissing(std::string_view what) override;
+    void Count(std::string_view what) override { ++report_.used[std::string(what)]; }
+    bool TapOn(engine::GameObject& object) override;
+    void SetFrameSeconds(double seconds) override;
+    void NoteBooster(std::string_view booster, std::int64_t paid) override;
+    bool boostersOn() const override { return options_.boosters; }
+    // Takes the break due in the frame that just moved the wall clock from `before` on.
+    void TakeBreak(std::int64_t before);
 
     void Frame();
     void Observe();
     void Sample();
     void Milestone(SimMilestone::Kind kind, int id, int value);
     void CountNativeCalls();
+    void ObserveDaily();
 
     SimOptions options_;
     std::unique_ptr<SimBot> bot_;
@@ -100,8 +136,10 @@ class Simulator : private SimPlayer {
     std::unique_ptr<GameSession> session_;
     SimReport report_;
     double time_ = 0;
+    double frame_seconds_ = 0;
     size_t calls_seen_ = 0;
     std::optional<double> playing_from_;  // when the bot starts, once the game is up
+    bool tutorial_played_ = false;
     struct Seen;
     std::unique_ptr<Seen> seen_;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <string_view>
 
 namespace tools::synth {
 
@@ -19,6 +20,12 @@ void PutU16(std::vector<uint8_t>& out, uint16_t v) {
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xff));
+}
+
+// A chunk name, byte by byte (inserting a brace list after `reserve` trips a false
+// stringop-overflow report of g++ 12 at -O3).
+void PutTag(std::vector<uint8_t>& out, std::string_view tag) {
+    for (char c : tag) out.push_back(static_cast<uint8_t>(c));
 }
 
 uint16_t GetU16(std::span<const uint8_t> b, size_t at) {
@@ -252,9 +259,9 @@ std::vector<uint8_t> EncodeWav(const Buffer& buffer) {
     const auto data_bytes = static_cast<uint32_t>(buffer.samples.size() * 2);
     std::vector<uint8_t> out;
     out.reserve(44 + data_bytes);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    PutTag(out, "RIFF");
     PutU32(out, 36 + data_bytes);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutTag(out, "WAVEfmt ");
     PutU32(out, 16);                                      // fmt chunk size
     PutU16(out, 1);                                       // PCM
     PutU16(out, 1);                                       // mono
@@ -262,7 +269,7 @@ std::vector<uint8_t> EncodeWav(const Buffer& buffer) {
     PutU32(out, static_cast<uint32_t>(buffer.rate) * 2);  // bytes per second
     PutU16(out, 2);                                       // bytes per frame
     PutU16(out, 16);                                      // bits per sample
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutTag(out, "data");
     PutU32(out, data_bytes);
     for (float s : buffer.samples) {
         const float clamped = std::isnan(s) ? 0.0f : std::clamp(s, -1.0f, 1.0f);

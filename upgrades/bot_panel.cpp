@@ -139,9 +139,6 @@ void BotPanel::ClosePanel5() {
 }
 
 void BotPanel::ChangeLan(const std::any& language) {
-    // The skill pages hear the language from the menu, shown or not.
-    for (int mecha = 1; mecha <= 5; ++mecha)
-        if (Right5* page = SkillPanel(mecha)) page->ChangeLan(language);
     const int* lan = std::any_cast<int>(&language);
     if (!lan || (*lan != 0 && *lan != 1)) return;
     for (int k = 0; k < kTabs; ++k) {

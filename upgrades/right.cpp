@@ -123,14 +123,11 @@ void Right::on_panel_awake() {
         r.image = Control<engine::Image>(_ID);
     }
     text_multiply_ = Control<engine::Text>("Text_multiply", true);
+    multiply_label_ = Control<engine::Text>("MultiplyLabel", true);
     scrollbar = Control<engine::Scrollbar>("Scrollbar", true);
     low_button_ = FindNamed("Low_Button", true);
     up_button_ = FindNamed("Up_Button", true);
     language = static_cast<int>(Data()._playerdata.Language);
-    // The side menu passes language changes on once it is in the scene; until then the panel
-    // hears them itself (a second delivery sets the same words).
-    change_lan_ = EventCenter::GetInstance().Subscribe(
-        "ChangeLan", [this](const std::any& info) { ChangeLan(info); });
 }
 
 void Right::on_start() {
@@ -432,6 +429,10 @@ void Right::ChangeLan(const std::any& info) {
     } else if (*lan == 1) {
         Coast = "costs";
         CN = "Max level reached";
+    }
+    if (engine::Text* label = multiply_label_.get(); label && (*lan == 0 || *lan == 1)) {
+        label->text = *lan == 0 ? "每次购买等级" : "Levels per purchase";
+        label->font = std::string(*lan == 0 ? Tools::Chinse : Tools::English);
     }
 }
 

@@ -86,8 +86,9 @@ class Right : public Basepanel {
 
     std::array<RowControls, kRows> rows_;
     engine::Handle<engine::Text> text_multiply_;
+    // The caption beside the multiplier button.
+    engine::Handle<engine::Text> multiply_label_;
     engine::Handle<engine::GameObject> low_button_, up_button_;
-    EventSubscription change_lan_;
 };
 
 // Makes Right available to scene files.

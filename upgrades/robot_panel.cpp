@@ -48,7 +48,8 @@ void RobotPanel::on_start() {
         }
         if (!robotransforms[n - 1]) robotransforms[n - 1] = Card(n);
         if (auto* price = GetChildrensComponents<engine::Text>("Price" + k + "_Text"))
-            price->text = Tools::NumberToStr(std::to_string(kPrice[n - 1]));
+            // The price form the confirm dialog uses for the same price.
+            price->text = Tools::NumberToStr(kPrice[n - 1]);
     }
     if (auto* close = GetChildrensComponents<engine::Button>("Close")) {
         close->onClick.AddListener([self] {
@@ -83,7 +84,6 @@ void RobotPanel::on_start() {
     GameManager::links.ShowMechaProgress = [](int type, float progress) {
         if (instance) instance->ShowProgress(type, progress);
     };
-    if (ConnectSideMenu) ConnectSideMenu(*this);
 }
 
 void RobotPanel::on_enable() {

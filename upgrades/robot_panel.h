@@ -42,9 +42,6 @@ class RobotPanel : public Basepanel {
 
     // The panel; set when it first shows itself, cleared when it goes.
     static inline RobotPanel* instance = nullptr;
-    // Runs once when the panel sets itself up, so the side menu (a screen above this layer) can
-    // open the panel from its button and fill `leftPanel`.
-    static inline std::function<void(RobotPanel&)> ConnectSideMenu;
 
     // The component implementing MechaPurchaseDialog; empty: looked up at kDialogPath.
     engine::Handle<engine::Component> comform;

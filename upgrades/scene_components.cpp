@@ -2,6 +2,7 @@
 // registers them before any scene loads, whether or not it calls this library itself.
 #include "upgrades/bot_panel.h"
 #include "upgrades/produce_on_click.h"
+#include "upgrades/reborn.h"
 #include "upgrades/right.h"
 #include "upgrades/right5.h"
 #include "upgrades/robot_panel.h"
@@ -12,6 +13,7 @@ void RegisterUpgradeComponents() {
     RegisterProduceOnClickComponent();
     RegisterRobotPanelComponent();
     RegisterRight5Component();
+    RegisterRebornComponent();
 }
 
 extern "C" {

@@ -1,10 +1,51 @@
 #include "engine/sdl/desktop_window.h"
 
 #include <string>
+#include <string_view>
 
 #include "engine/log.h"
 
 namespace engine::sdl {
+namespace {
+
+// OpenGL drawn by the CPU (Mesa's llvmpipe and friends): no better than SDL's own software
+// renderer, and it adds a texture upload and a GL draw of the whole window per frame.
+bool SoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    const std::string_view name = info.name;
+    if (name.substr(0, 6) != "opengl") return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!get_string) return false;
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const auto* text = reinterpret_cast<const char*>(get_string(kGlRenderer));
+    if (!text) return false;
+    const std::string_view gl = text;
+    for (std::string_view soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+        if (gl.find(soft) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+// A real GPU's renderer when there is one. Otherwise SDL's software renderer, presenting
+// straight into the window's pixels (SDL would otherwise show them through an OpenGL texture,
+// which on a CPU-drawn GL costs more than drawing the frame). A renderer asked for through
+// SDL_RENDER_DRIVER is taken as it is.
+SDL_Renderer* ChooseRenderer(SDL_Window* window, bool vsync) {
+    const Uint32 flags = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool software_asked = asked && std::string_view(asked) == "software";
+    if (!software_asked) {
+        SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_ACCELERATED);
+        if (r && (asked || !SoftwareGl(r))) return r;
+        if (r) SDL_DestroyRenderer(r);
+    }
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+}  // namespace
 
 std::optional<InputEvent> DesktopInput::Translate(const SDL_Event& e) {
     switch (e.type) {
@@ -25,6 +66,11 @@ std::optional<InputEvent> DesktopInput::Translate(const SDL_Event& e) {
             if (d == 0) return std::nullopt;
             return PinchInput{d};
         }
+        case SDL_KEYDOWN:
+            if (e.key.repeat) return std::nullopt;
+            if (e.key.keysym.sym == SDLK_F12) return KeyInput{Key::F12};
+            if (e.key.keysym.sym == SDLK_BACKQUOTE) return KeyInput{Key::Backquote};
+            return std::nullopt;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) return FocusInput{false};
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return FocusInput{true};
@@ -49,15 +95,14 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const DesktopOptions& options
         engine::Debug::LogError(std::string("cannot open the window: ") + SDL_GetError());
         return nullptr;
     }
-    const Uint32 flags = options.frames == 0 ? SDL_RENDERER_PRESENTVSYNC : 0;
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1, flags);
+    w->renderer_ = ChooseRenderer(w->window_, options.frames == 0);
     if (!w->renderer_) {
         engine::Debug::LogError(std::string("cannot make a renderer: ") + SDL_GetError());
         return nullptr;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(w->renderer_, &info) == 0)
-        engine::Debug::Log(std::string("renderer: ") + info.name);
+    if (SDL_GetRendererInfo(w->renderer_, &info) == 0) w->renderer_name_ = info.name;
+    engine::Debug::Log("renderer: " + w->renderer_name_);
     SDL_RenderSetLogicalSize(w->renderer_, 1080, 1920);
     w->backend_ = std::make_unique<SdlRenderBackend>(w->renderer_);
     return w;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/draw_list.h"
+#include "engine/input.h"
 #include "engine/sdl/sdl_render_backend.h"
 
 namespace engine::sdl {
@@ -33,7 +34,12 @@ struct FocusInput {
     bool focused = true;
     friend bool operator==(const FocusInput&, const FocusInput&) = default;
 };
-using InputEvent = std::variant<PointerInput, PinchInput, FocusInput>;
+// A developer key went down (the debug console's F12 or backquote).
+struct KeyInput {
+    Key key = Key::F12;
+    friend bool operator==(const KeyInput&, const KeyInput&) = default;
+};
+using InputEvent = std::variant<PointerInput, PinchInput, FocusInput, KeyInput>;
 
 // Turns SDL events into game input; a mouse move counts only while the button is held.
 class DesktopInput {
@@ -65,6 +71,8 @@ class DesktopWindow {
     // Runs until closed or the frame count is reached; returns the process exit code.
     int Run(const FrameFn& frame);
     SdlRenderBackend& backend() { return *backend_; }
+    // The SDL renderer drawing the window ("software", "opengl", ...).
+    const std::string& rendererName() const { return renderer_name_; }
 
   private:
     DesktopWindow() = default;
@@ -72,6 +80,7 @@ class DesktopWindow {
     DesktopOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    std::string renderer_name_;
     std::unique_ptr<SdlRenderBackend> backend_;
     DesktopInput input_;
 };

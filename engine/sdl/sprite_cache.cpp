@@ -13,6 +13,7 @@ namespace engine::sdl {
 namespace {
 
 constexpr uint64_t kEvictAfterFrames = 180;
+constexpr uint64_t kEvictTintAfterFrames = 2;
 constexpr int kMaxSide = 8192;
 
 SDL_Surface* ToArgb(SDL_Surface* s) {
@@ -51,8 +52,11 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, RenderCounters& counters)
     : renderer_(renderer), counters_(counters) {}
 
 SpriteCache::~SpriteCache() {
-    for (auto& [key, s] : sized_) {
-        if (s.sprite.texture) SDL_DestroyTexture(s.sprite.texture);
+    for (auto* cache : {&sized_, &tinted_}) {
+        for (auto& [key, s] : *cache) {
+            if (s.sprite.texture) SDL_DestroyTexture(s.sprite.texture);
+            if (s.pixels) SDL_FreeSurface(s.pixels);
+        }
     }
     for (auto& [path, src] : sources_) {
         if (src.image) SDL_FreeSurface(src.image);
@@ -117,47 +121,96 @@ SDL_Surface* SpriteCache::Rasterise(Source& src, int w, int h) {
     return Fit(ToArgb(s), w, h);
 }
 
-const SpriteTexture& SpriteCache::Get(const std::string& game_path, int pixel_w, int pixel_h) {
-    pixel_w = std::clamp(pixel_w, 1, kMaxSide);
-    pixel_h = std::clamp(pixel_h, 1, kMaxSide);
+SpriteCache::Sized* SpriteCache::SizedFor(const std::string& game_path, int pixel_w, int pixel_h) {
     key_.assign(game_path).push_back('\n');
     key_.append(std::to_string(pixel_w)).push_back('x');
     key_.append(std::to_string(pixel_h));
     auto it = sized_.find(key_);
     if (it != sized_.end()) {
         it->second.last_used = frame_;
-        return it->second.sprite;
+        return &it->second;
     }
     Source& src = SourceFor(game_path);
-    if (src.missing) return missing_;
+    if (src.missing) return nullptr;
     SDL_Surface* surface = Rasterise(src, pixel_w, pixel_h);
     if (!surface) {
         engine::Debug::LogError("cannot draw sprite " + src.file + ": " + SDL_GetError());
         src.missing = true;
-        return missing_;
+        return nullptr;
     }
     const bool opaque = Opaque(surface);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    SDL_FreeSurface(surface);
     if (!texture) {
+        SDL_FreeSurface(surface);
         engine::Debug::LogError("sprite texture failed: " + std::string(SDL_GetError()));
         src.missing = true;
-        return missing_;
+        return nullptr;
     }
     ++counters_.textures_created;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     Sized sized{SpriteTexture{texture, pixel_w, pixel_h, src.native_w, src.native_h, opaque},
-                frame_};
-    return sized_.emplace(key_, sized).first->second.sprite;
+                surface, frame_};
+    return &sized_.emplace(key_, sized).first->second;
+}
+
+const SpriteTexture& SpriteCache::Get(const std::string& game_path, int pixel_w, int pixel_h) {
+    pixel_w = std::clamp(pixel_w, 1, kMaxSide);
+    pixel_h = std::clamp(pixel_h, 1, kMaxSide);
+    const Sized* sized = SizedFor(game_path, pixel_w, pixel_h);
+    return sized ? sized->sprite : missing_;
+}
+
+const SpriteTexture& SpriteCache::Get(const std::string& game_path, int pixel_w, int pixel_h,
+                                      SDL_Color tint) {
+    if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255)
+        return Get(game_path, pixel_w, pixel_h);
+    pixel_w = std::clamp(pixel_w, 1, kMaxSide);
+    pixel_h = std::clamp(pixel_h, 1, kMaxSide);
+    const Sized* plain = SizedFor(game_path, pixel_w, pixel_h);
+    if (!plain || !plain->pixels) return missing_;
+    key_.push_back('\n');
+    for (Uint8 c : {tint.r, tint.g, tint.b, tint.a}) key_.append(std::to_string(c)).push_back(',');
+    auto it = tinted_.find(key_);
+    if (it != tinted_.end()) {
+        it->second.last_used = frame_;
+        return it->second.sprite;
+    }
+    SDL_Surface* baked = SDL_DuplicateSurface(plain->pixels);
+    if (!baked) return missing_;
+    // The products SDL's modulating blitters take, so both ways give the same pixels.
+    for (int y = 0; y < baked->h; ++y) {
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(baked->pixels) + y * baked->pitch);
+        for (int x = 0; x < baked->w; ++x) {
+            const Uint32 p = row[x];
+            const Uint32 a = (p >> 24) * tint.a / 255, r = (p >> 16 & 0xFF) * tint.r / 255;
+            const Uint32 g = (p >> 8 & 0xFF) * tint.g / 255, b = (p & 0xFF) * tint.b / 255;
+            row[x] = a << 24 | r << 16 | g << 8 | b;
+        }
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, baked);
+    SDL_FreeSurface(baked);
+    if (!texture) return missing_;
+    ++counters_.textures_created;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SpriteTexture sprite = plain->sprite;
+    sprite.texture = texture;
+    sprite.opaque = plain->sprite.opaque && tint.a == 255;
+    return tinted_.emplace(key_, Sized{sprite, nullptr, frame_}).first->second.sprite;
 }
 
 void SpriteCache::EndFrame() {
     ++frame_;
-    if (frame_ % 30 != 0) return;
-    for (auto it = sized_.begin(); it != sized_.end();) {
-        if (frame_ - it->second.last_used > kEvictAfterFrames) {
+    Evict(tinted_, kEvictTintAfterFrames);
+    if (frame_ % 30 == 0) Evict(sized_, kEvictAfterFrames);
+}
+
+void SpriteCache::Evict(std::unordered_map<std::string, Sized>& cache, uint64_t after) {
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (frame_ - it->second.last_used > after) {
             SDL_DestroyTexture(it->second.sprite.texture);
-            it = sized_.erase(it);
+            if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
+            it = cache.erase(it);
         } else {
             ++it;
         }

@@ -28,10 +28,16 @@ class SpriteCache {
 
     // The texture of `game_path` for drawing at `pixel_w` x `pixel_h` output pixels.
     const SpriteTexture& Get(const std::string& game_path, int pixel_w, int pixel_h);
+    // The same with `tint` (colour and alpha) already multiplied into its pixels, so it is
+    // drawn as a plain copy: SDL's software renderer blends colour- or alpha-modulated
+    // textures on a path several times slower. Kept while some frame draws that tint.
+    const SpriteTexture& Get(const std::string& game_path, int pixel_w, int pixel_h,
+                             SDL_Color tint);
     // The sprite's own size, or 0 x 0 when it is missing.
     std::pair<float, float> NativeSize(const std::string& game_path);
 
-    // Drops sizes no frame drew for a while (after a scale animation, say).
+    // Drops sizes no frame drew for a while (after a scale animation, say), and tints the
+    // last frames did not draw (a fade asks for a new one every frame).
     void EndFrame();
 
   private:
@@ -43,15 +49,21 @@ class SpriteCache {
     };
     struct Sized {
         SpriteTexture sprite;
+        SDL_Surface* pixels = nullptr;  // kept to bake tints from
         uint64_t last_used = 0;
     };
+    // The entry of `key_` for `game_path` at that size, made when missing; null when the
+    // sprite cannot be drawn.
+    Sized* SizedFor(const std::string& game_path, int pixel_w, int pixel_h);
     Source& SourceFor(const std::string& game_path);
+    void Evict(std::unordered_map<std::string, Sized>& cache, uint64_t after);
     SDL_Surface* Rasterise(Source& src, int w, int h);
 
     SDL_Renderer* renderer_;
     RenderCounters& counters_;
     std::unordered_map<std::string, Source> sources_;
     std::unordered_map<std::string, Sized> sized_;
+    std::unordered_map<std::string, Sized> tinted_;
     SpriteTexture missing_;
     std::string key_;
     uint64_t frame_ = 0;

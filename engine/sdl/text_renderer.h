@@ -17,6 +17,8 @@ struct RenderCounters {
     uint64_t glyph_renders = 0;     // SDL_ttf rasterisations (one per run of one font)
     uint64_t text_cache_hits = 0;
     uint64_t sprite_rasterisations = 0;
+    uint64_t full_redraws = 0;     // frames drawn whole
+    uint64_t partial_redraws = 0;  // frames drawn only where they changed (maybe nowhere)
 };
 
 // A text block ready to draw: `w` x `h` output pixels; `texture` is null for empty text.

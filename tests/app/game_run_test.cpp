@@ -3,21 +3,72 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sqlite3.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+
 #include "engine/kv_store.h"
+#include "engine/wall_clock.h"
+#include "tests/fixtures/small_disk.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The lines of `text` that contain `needle`.
+int LinesWith(const std::string& text, const std::string& needle) {
+    int n = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (text.substr(start, end - start).find(needle) != std::string::npos) ++n;
+        start = end + 1;
+    }
+    return n;
+}
+
+// The exit status and standard error of the real game on `save`, without a display: a game that
+// opened its window before refusing the save would fail on the missing display instead.
+struct GameRunResult {
+    int status = -1;
+    std::string err;
+};
+GameRunResult Windowed(const fs::path& save, const std::string& args = "") {
+    // One file per save: the cases run in parallel.
+    const fs::path err =
+        fs::path(GORVATH_BINARY_DIR) / "test_app_out" /
+        ("gorvath-" + std::to_string(std::hash<std::string>{}(save.string())) + ".err");
+    fs::create_directories(err.parent_path());
+    const std::string cmd =
+        std::string("env -u DISPLAY SDL_AUDIODRIVER=dummy GORVATH_DEBUG_LOG=1 '") + GORVATH_EXE +
+        "' --save '" + save.string() + "' " + args + " 2>'" + err.string() + "'";
+    const int status = std::system(cmd.c_str());
+    GameRunResult run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(err)};
+    fs::remove(err);
+    return run;
+}
+
 class GameRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::path(GORVATH_BINARY_DIR) / "test_app_out" / "GameRun";
+        // One folder per test: ctest runs them side by side.
+        dir_ = fs::path(GORVATH_BINARY_DIR) / "test_app_out" / "GameRun" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -35,13 +86,31 @@ class GameRun : public ::testing::Test {
         return nlohmann::json::parse(store->GetString("PlayerData", "{}")).value("energy", "");
     }
     static long long Value(const std::string& energy) { return std::stoll(energy); }
+    // A field of the saved player; null when there is no saved player.
+    nlohmann::json SavedPlayer(const char* field) const {
+        auto store = engine::OpenSqliteStore(dir_ / "save.db");
+        if (!store->HasKey("PlayerData")) return nullptr;
+        return nlohmann::json::parse(store->GetString("PlayerData", "{}"))
+            .value(field, nlohmann::json());
+    }
+    // How many times the tutorial's intro was reported to analytics in all runs so far.
+    int IntrosStarted() const {
+        std::ifstream in(dir_ / "events.jsonl");
+        int n = 0;
+        for (std::string line; std::getline(in, line);)
+            n += line.find("\"BX014\"") != std::string::npos;
+        return n;
+    }
 
     fs::path dir_;
 };
 
 TEST_F(GameRun, TapsAndTicksSurviveQuittingAndStartingAgain) {
+    // The first launch: the day's login reward, which covers the main screen, is taken.
+    ASSERT_EQ(Gorvath("--frames 120 --skip-tutorial --press Normal_Button --press Comfirm_Button"),
+              0);
     // 120 frames: the start scene's second, then about three seconds of play with three taps.
-    ASSERT_EQ(Gorvath("--frames 120 --skip-tutorial --taps 3"), 0);
+    ASSERT_EQ(Gorvath("--frames 120 --taps 3"), 0);
     const std::string first = SavedEnergy();
     ASSERT_FALSE(first.empty());
     EXPECT_GE(Value(first), 10 + 3 * 5) << "a new player's 10 and three taps of 5";
@@ -52,6 +121,184 @@ TEST_F(GameRun, TapsAndTicksSurviveQuittingAndStartingAgain) {
 
     ASSERT_EQ(Gorvath("--frames 60"), 0);
     EXPECT_GT(Value(SavedEnergy()), Value(first)) << "restored, then paid by the new ticks";
+}
+
+TEST_F(GameRun, TheTutorialStartsOverUntilFinishedAndItsEnergyIsKeptAfterwards) {
+    // A new player quits at the crystal: nothing of the tutorial is kept.
+    ASSERT_EQ(Gorvath("--frames 450 --tutorial-step click"), 0);
+    EXPECT_EQ(IntrosStarted(), 1);
+    EXPECT_NE(SavedPlayer("Guide"), false);
+    ASSERT_EQ(Gorvath("--frames 60"), 0);
+    EXPECT_EQ(IntrosStarted(), 2) << "the next start begins at the intro again";
+
+    // The whole tutorial, pressed where it shows, then a quit.
+    ASSERT_EQ(Gorvath("--frames 1000 --play-tutorial"), 0);
+    EXPECT_EQ(SavedPlayer("Guide"), false);
+    const std::string finished = SavedEnergy();
+    ASSERT_FALSE(finished.empty());
+    EXPECT_GE(Value(finished), 1000000000LL);
+
+    ASSERT_EQ(Gorvath("--frames 60"), 0);
+    EXPECT_EQ(IntrosStarted(), 3) << "a player who finished never sees the intro again";
+    EXPECT_EQ(SavedPlayer("Guide"), false);
+    EXPECT_GE(Value(SavedEnergy()), Value(finished));
+}
+
+// The save tools of the executable: a daily backup is listed after play, the save goes out as
+// one line and into another save, and a damaged line or a missing backup changes nothing.
+TEST_F(GameRun, BackupsExportAndImportThroughTheExecutable) {
+    ASSERT_EQ(Gorvath("--frames 120 --skip-tutorial --taps 3"), 0);
+    const std::string energy = SavedEnergy();
+    const fs::path listed = dir_ / "backups.txt";
+    ASSERT_EQ(Gorvath("--list-backups > '" + listed.string() + "'"), 0);
+    EXPECT_EQ(LinesWith(ReadBytes(listed), "1  "), 1) << ReadBytes(listed);
+    EXPECT_EQ(Gorvath("--restore-backup 3"), 2) << "no third day yet";
+
+    const fs::path line = dir_ / "export.txt";
+    ASSERT_EQ(Gorvath("--export-save '" + line.string() + "'"), 0);
+    const fs::path mine = dir_ / "save.db";
+    fs::rename(mine, dir_ / "first.db");
+    ASSERT_EQ(Gorvath("--frames 1"), 0);  // a fresh save on the second machine
+    std::string damaged = ReadBytes(line);
+    damaged[30] = damaged[30] == 'Q' ? 'R' : 'Q';
+    std::ofstream(dir_ / "damaged.txt") << damaged;
+    EXPECT_EQ(Gorvath("--import-save '" + (dir_ / "damaged.txt").string() + "'"), 2);
+    EXPECT_EQ(SavedEnergy(), "") << "the damaged import changed the save";
+    ASSERT_EQ(Gorvath("--import-save '" + line.string() + "'"), 0);
+    EXPECT_EQ(SavedEnergy(), energy);
+}
+
+// A "LastTime" of ten megabytes is not logged in full, and taps are not logged at all unless
+// debug lines are asked for.
+TEST_F(GameRun, TheLogStaysSmall) {
+    {
+        auto store = engine::OpenSqliteStore(dir_ / "save.db");
+        store->SetString("LastTime", std::string(10 << 20, '9'));
+    }
+    ASSERT_EQ(Gorvath("--frames 90 --skip-tutorial --taps 3"), 0);
+    const auto log = dir_ / "gorvath.log";
+    EXPECT_LT(fs::file_size(log), 64u * 1024);
+    EXPECT_EQ(LinesWith(ReadBytes(log), "点击增加"), 0);
+}
+
+// Saves the game cannot use: refused before the window opens with status 2 and one line naming
+// the path and the reason, the same line in gorvath.log, the file left as it was.
+struct RefusedSave {
+    const char* name;
+    std::function<fs::path(const fs::path& dir)> prepare;
+    const char* reason;
+};
+
+void PrintTo(const RefusedSave& save, std::ostream* os) {
+    *os << save.name;
+}
+
+class RefusedSaveRun : public ::testing::TestWithParam<RefusedSave> {};
+
+TEST_P(RefusedSaveRun, ExitsWithTwoAndOneLineNamingPathAndReason) {
+    const fs::path dir =
+        fs::path(GORVATH_BINARY_DIR) / "test_app_out" / "Refused" / GetParam().name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path save = GetParam().prepare(dir);
+    std::optional<std::string> before;
+    if (fs::is_regular_file(save)) before = ReadBytes(save);
+
+    const GameRunResult run = Windowed(save);
+    EXPECT_EQ(run.status, 2) << run.err;
+    const std::string line = "cannot open the save " + save.string() + ": " + GetParam().reason;
+    EXPECT_EQ(LinesWith(run.err, line), 1) << run.err;
+    EXPECT_EQ(LinesWith(ReadBytes(dir / "gorvath.log"), line), 1);
+    if (before) {
+        EXPECT_EQ(ReadBytes(save), *before);
+    }
+    EXPECT_FALSE(fs::exists(save.string() + "-wal"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, RefusedSaveRun,
+    ::testing::Values(
+        RefusedSave{"TextFile",
+                    [](const fs::path& d) {
+                        std::ofstream(d / "save.db") << "my shopping list\n";
+                        return d / "save.db";
+                    },
+                    "not a save of this game"},
+        RefusedSave{"OtherProgramsKvTable",
+                    [](const fs::path& d) {
+                        sqlite3* db = nullptr;
+                        sqlite3_open((d / "save.db").c_str(), &db);
+                        sqlite3_exec(db,
+                                     "CREATE TABLE kv(name TEXT, data BLOB);"
+                                     "CREATE TABLE log(t TEXT); INSERT INTO kv VALUES('a','b')",
+                                     nullptr, nullptr, nullptr);
+                        sqlite3_close(db);
+                        return d / "save.db";
+                    },
+                    "not a save of this game"},
+        RefusedSave{"Folder",
+                    [](const fs::path& d) {
+                        fs::create_directories(d / "save.db");
+                        return d / "save.db";
+                    },
+                    "not a save of this game"},
+        RefusedSave{"Truncated",
+                    [](const fs::path& d) {
+                        {
+                            auto store = engine::OpenSqliteStore(d / "save.db");
+                            for (int i = 0; i < 200; ++i)
+                                store->SetString("k" + std::to_string(i), std::string(1000, 'k'));
+                        }
+                        fs::resize_file(d / "save.db", fs::file_size(d / "save.db") / 2);
+                        return d / "save.db";
+                    },
+                    "damaged; a copy is kept at "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A second game on a save in use, and a save on a disk mounted read-only (root only).
+TEST(SaveRefused, InUseAndReadOnlyNameTheTrueReason) {
+    const fs::path dir = fs::path(GORVATH_BINARY_DIR) / "test_app_out" / "InUse";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        auto first = engine::OpenSqliteStore(dir / "save.db");
+        const GameRunResult run = Windowed(dir / "save.db");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(LinesWith(run.err, "in use by another running game"), 1) << run.err;
+    }
+    SmallDisk disk(1 << 20);
+    if (!disk.ok()) GTEST_SKIP() << "a read-only disk needs root";
+    engine::OpenSqliteStore(disk.path() / "save.db")->SetString("PlayerData", "{}");
+    ASSERT_TRUE(disk.SetReadOnly(true));
+    const GameRunResult run = Windowed(disk.path() / "save.db");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(LinesWith(run.err, "save.db: read-only"), 1) << run.err;
+    disk.SetReadOnly(false);
+}
+
+// A game started on a full disk plays on (its first save fails, it does not stop), and
+// quitting says it could not save and keeps the last whole save.
+TEST(FullDiskRun, PlaysOnAndQuitsCleanlyKeepingTheLastWholeSave) {
+    SmallDisk disk(1 << 20);
+    if (!disk.ok()) GTEST_SKIP() << "mounting a small disk needs root";
+    const fs::path save = disk.path() / "save.db";
+    {
+        auto store = engine::OpenSqliteStore(save);
+        store->SetString("PlayerData", R"({"energy":"500","Guide":false})");
+        // Today's login reward is taken, so the taps reach the crystal.
+        store->SetString("DailyData", R"({"ANewPrice":false})");
+        store->SetString("LastTime", engine::StoredTimeText(engine::Wall().Now()));
+    }
+    disk.Fill();
+    const GameRunResult run = Windowed(save, "--headless --frames 150 --taps 3");
+    EXPECT_EQ(run.status, 1) << "not killed by a signal: " << run.err;
+    EXPECT_EQ(LinesWith(run.err, "save failed"), 1) << run.err;
+    EXPECT_GE(LinesWith(run.err, "the disk is full"), 2) << "the first failure and the quit";
+    EXPECT_EQ(LinesWith(run.err, "quitting without saving"), 1);
+    EXPECT_EQ(LinesWith(run.err, "点击增加"), 3) << "the taps still count";
+    disk.Empty();
+    auto store = engine::OpenSqliteStore(save);
+    EXPECT_EQ(nlohmann::json::parse(store->GetString("PlayerData")).value("energy", ""), "500");
 }
 
 }  // namespace

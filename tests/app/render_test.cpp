@@ -2,10 +2,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/demo_frame.h"
 #include "engine/asset_paths.h"
@@ -172,6 +175,39 @@ TEST_F(SdlRender, FillsAndRotationLandOnTheRightPixels) {
     EXPECT_TRUE(at(900, 120, {0, 0, 0}));
 }
 
+TEST_F(SdlRender, AnOpaqueFillOfTheWholeCanvasHidesWhatCameBeforeItFromTheRenderer) {
+    struct Case {
+        const char* why;
+        Color backdrop;
+        bool clipped;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"opaque", kGreen, false, true},
+        {"translucent", Color{0, 1, 0, 0.9f}, false, false},
+        {"inside a clip", kGreen, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        backend_ = std::make_unique<engine::sdl::SdlRenderBackend>(renderer_);
+        DrawList list = Black();
+        DrawImage beneath = Box({0, 0, 300, 300}, Color{1, 1, 1, 1});
+        beneath.sprite = "Sprites/UI/crystal";
+        list.commands.emplace_back(beneath);
+        if (c.clipped) list.commands.emplace_back(engine::PushClip{{0, 0, 1080, 1920}});
+        list.commands.emplace_back(Box({0, 0, 1080, 1920}, c.backdrop));
+        if (c.clipped) list.commands.emplace_back(engine::PopClip{});
+        list.commands.emplace_back(Box({500, 900, 100, 100}, kRed));
+        const PngProbe shot = Shot(list);
+        ASSERT_TRUE(shot.ok());
+        EXPECT_EQ(backend_->counters().sprite_rasterisations, c.hides ? 0u : 1u);
+        EXPECT_EQ(shot.CountNear(275, 475, 276, 476, {255, 0, 0}, 8), 1) << "drawn after it";
+        if (c.hides) {
+            EXPECT_EQ(shot.CountNear(10, 10, 11, 11, {0, 255, 0}, 8), 1);
+        }
+    }
+}
+
 TEST_F(SdlRender, MissingSpriteWarnsOnceAndShowsItsColour) {
     engine::ScopedLogCapture log;
     DrawList list = Black();
@@ -209,6 +245,144 @@ TEST_F(SdlRender, SpritesAreMadeOncePerDrawnSizeAndDroppedWhenUnused) {
     backend_->Render(list);
     EXPECT_EQ(backend_->counters().sprite_rasterisations, 3u);
     EXPECT_EQ(backend_->counters().textures_created, textures + 1);
+}
+
+TEST_F(SdlRender, TintedSpritesAreBakedOncePerTintAndShowTheTint) {
+    DrawList list = Black();
+    DrawImage plain = Box({0, 0, 300, 300}, Color{1, 1, 1, 1});
+    plain.sprite = "Sprites/UI/crystal";
+    DrawImage tinted = plain;
+    tinted.rect.x = 400;
+    tinted.color = Color{1, 0.5f, 0.25f, 1};
+    list.commands.emplace_back(plain);
+    list.commands.emplace_back(tinted);
+    const PngProbe shot = Shot(list);
+    ASSERT_TRUE(shot.ok());
+    // The middle of each copy: the tinted one is the plain one times the tint.
+    const Rgb p = shot.At(75, 75), t = shot.At(275, 75);
+    EXPECT_NEAR(t.r, p.r, 3);
+    EXPECT_NEAR(t.g, p.g / 2, 3);
+    EXPECT_NEAR(t.b, p.b / 4, 3);
+
+    const auto textures = backend_->counters().textures_created;
+    backend_->Render(list);
+    backend_->Render(list);
+    EXPECT_EQ(backend_->counters().textures_created, textures) << "a steady tint is kept";
+    // A fade bakes each step once, and the one-colour size texture stays the same.
+    auto& fading = std::get<DrawImage>(list.commands[1]);
+    for (int i = 1; i <= 5; ++i) {
+        fading.color.a = 1 - 0.1f * float(i);
+        backend_->Render(list);
+        backend_->Render(list);
+    }
+    EXPECT_EQ(backend_->counters().textures_created, textures + 5);
+    EXPECT_EQ(backend_->counters().sprite_rasterisations, 1u);
+}
+
+// A turning fan of see-through and solid triangles, as the Mecha draws.
+engine::DrawTriangles Fan(float turn, float cx, float cy) {
+    engine::DrawTriangles fan;
+    for (int i = 0; i < 12; ++i) {
+        const float a0 = turn + float(i) * 0.52f, a1 = a0 + 0.4f;
+        const Color c{0.2f + 0.06f * float(i), 0.8f, 1, i % 3 == 0 ? 1.f : 0.35f};
+        fan.vertices.push_back({cx, cy, c});
+        fan.vertices.push_back({cx + 220 * std::cos(a0), cy + 220 * std::sin(a0), c});
+        fan.vertices.push_back({cx + 220 * std::cos(a1), cy + 220 * std::sin(a1), c});
+    }
+    return fan;
+}
+
+TEST_F(SdlRender, DrawingOnlyTheChangesGivesTheSamePixelsAsDrawingEverything) {
+    auto whole = std::make_unique<engine::sdl::SdlRenderBackend>(renderer_);
+    whole->SetPartialRedraw(false);
+    // Frame k of a scripted sequence: each step changes the demo frame in one more way.
+    auto frame = [](int k) {
+        DrawList list = gorvath_app::DemoFrame();
+        auto& cmds = list.commands;
+        // The Mecha turning in a clipped area in the middle of the list.
+        const auto middle = cmds.begin() + std::ptrdiff_t(cmds.size() / 2);
+        cmds.insert(middle, {engine::PushClip{{200, 500, 700, 600}},
+                             Fan(0.13f * float(k), 540, 800), engine::PopClip{}});
+        int n = 0;
+        for (auto& cmd : cmds) {
+            ++n;
+            if (auto* t = std::get_if<DrawText>(&cmd)) {
+                if (n % 5 == 0) t->text = std::to_string(1000 + k * 37);  // counters tick
+                if (k >= 3 && n % 7 == 0) t->color.a = 0.5f + 0.05f * float(k % 4);  // a fade
+            } else if (auto* img = std::get_if<DrawImage>(&cmd)) {
+                if (k >= 2 && n % 6 == 0) img->rect.x += 3.5f * float(k);  // something moves
+                if (k >= 4 && n % 9 == 0) img->color = Color{1, 0.6f, 0.6f, 0.8f};  // a tint
+                if (k >= 5 && n % 11 == 0) img->rotation_deg = 9.f * float(k);
+            } else if (auto* clip = std::get_if<engine::PushClip>(&cmd)) {
+                if (k >= 6) clip->rect.h -= 40;  // a list scrolls under its mask
+            }
+        }
+        if (k == 7) cmds.erase(cmds.begin() + 3);  // something closes
+        if (k == 8) cmds.push_back(Box({100, 1500, 300, 200}, Color{0, 1, 0, 0.5f}));  // opens
+        if (k >= 10) list.clear = Color{0.1f, 0, 0, 1};  // a new scene: drawn whole
+        if (k >= 11) {
+            // A long list scrolling under the bottom mask: many changes under one clip.
+            auto clip = std::find_if(cmds.begin(), cmds.end(), [](const auto& c) {
+                const auto* p = std::get_if<engine::PushClip>(&c);
+                return p && p->rect.y >= 1500;
+            });
+            std::vector<engine::DrawCommand> rows;
+            for (int j = 0; j < 40; ++j) {
+                const float y = 1500 + 24.f * float(j) - 17.f * float(k);
+                rows.emplace_back(Box({80, y, 500, 18}, Color{0.3f, 0.2f * float(j % 5), 1, 1}));
+            }
+            cmds.insert(clip + 1, rows.begin(), rows.end());
+        }
+        return list;
+    };
+    uint64_t partial_frames = 0;
+    for (int k = 0; k < 16; ++k) {
+        const DrawList list = frame(k);
+        const auto partial_before = backend_->counters().partial_redraws;
+        backend_->Render(list);
+        whole->Render(list);
+        partial_frames += backend_->counters().partial_redraws - partial_before;
+        std::vector<Uint32> a, b;
+        int aw = 0, ah = 0, bw = 0, bh = 0;
+        ASSERT_TRUE(backend_->ReadFrame(a, aw, ah));
+        ASSERT_TRUE(whole->ReadFrame(b, bw, bh));
+        ASSERT_EQ(aw, bw);
+        ASSERT_EQ(ah, bh);
+        size_t differ = 0, first = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i] && differ++ == 0) first = i;
+        }
+        EXPECT_EQ(differ, 0u) << "frame " << k << ": first at x " << first % size_t(aw) << " y "
+                              << first / size_t(aw);
+        // Drawn whole: the first frame, the new scene, and the frame the rows come in (commands
+        // came between counters that tick: everything between them counts as changed).
+        if (k > 0 && k != 10 && k != 11) {
+            EXPECT_LT(backend_->lastDrawnPixels(), aw * ah) << "frame " << k << " drawn whole";
+        }
+    }
+    EXPECT_GE(partial_frames, 10u);
+    whole.reset();
+}
+
+TEST_F(SdlRender, SteadyFrameDrawsNothingAndAWholeChangeDrawsEverything) {
+    DrawList list = gorvath_app::DemoFrame();
+    backend_->Render(list);
+    const auto full = backend_->counters().full_redraws;
+    backend_->Render(list);
+    EXPECT_EQ(backend_->lastDrawnPixels(), 0);
+    EXPECT_EQ(backend_->counters().full_redraws, full);
+    // A panel over everything: one pass over the canvas, not a few areas.
+    list.commands.push_back(Box({0, 0, 1080, 1920}, Color{0, 0, 0, 0.6f}));
+    backend_->Render(list);
+    EXPECT_EQ(backend_->counters().full_redraws, full + 1);
+    EXPECT_EQ(backend_->lastAreaCount(), 1);
+    // Only the energy counter changes: a small area.
+    for (auto& cmd : list.commands) {
+        if (auto* t = std::get_if<DrawText>(&cmd); t && t->text == "60%") t->text = "61%";
+    }
+    backend_->Render(list);
+    EXPECT_GT(backend_->lastDrawnPixels(), 0);
+    EXPECT_LT(backend_->lastDrawnPixels(), 540 * 960 / 20);
 }
 
 class TextLayout : public SdlRender {};

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -111,9 +112,50 @@ TEST_F(GorvathExe, SceneFileIsRunAndDrawn) {
     EXPECT_GT(probe.CountNear(engine::RectF{0, 1700, 1080, 200}, 0.5f, Rgb{26, 26, 77}, 4), 40000)
         << "backdrop";
 
+    // The scene's file, by its path on disk, is the same scene.
+    const fs::path by_file = dir_ / "by_file.png";
+    const ExeRun file = Gorvath("--assets '" + assets + "' --scene '" + assets +
+                                "/Scenes/WindowTest.json' --screenshot '" + by_file.string() + "'");
+    ASSERT_EQ(file.rc, 0) << file.err;
+    EXPECT_EQ(
+        PngProbe(by_file).CountNear(engine::RectF{0, 100, 1080, 200}, 0.5f, Rgb{255, 255, 255}, 30),
+        probe.CountNear(engine::RectF{0, 100, 1080, 200}, 0.5f, Rgb{255, 255, 255}, 30));
+
     const ExeRun missing = Gorvath("--assets '" + assets + "' --scene Scenes/Nowhere --frames 1");
-    EXPECT_EQ(missing.rc, 1);
+    EXPECT_EQ(missing.rc, 2);
     EXPECT_NE(missing.err.find("Scenes/Nowhere"), std::string::npos) << missing.err;
+}
+
+TEST_F(GorvathExe, BrokenSceneFileExitsWithTwoNamingTheFile) {
+    // Files a modder or translator might leave behind: a number past a double, one past a
+    // float, objects nested far deeper than any screen.
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;
+    };
+    std::string deep;
+    for (int i = 0; i < 20000; ++i) deep += R"({"name":"N","children":[)";
+    deep += R"({"name":"L"})";
+    for (int i = 0; i < 20000; ++i) deep += "]}";
+    const Case cases[] = {
+        {"Overflow", R"({"objects":[{"name":"A","rect":{"rotation":1e999}}]})", "number overflow"},
+        {"FloatRange", R"({"objects":[{"name":"A","rect":{"rotation":1e300}}]})",
+         "/objects/0/rect/rotation"},
+        {"Deep", R"({"objects":[)" + deep + "]}", "nested deeper"},
+    };
+    const fs::path assets = dir_ / "assets";
+    fs::create_directories(assets / "Scenes");
+    for (const Case& c : cases) {
+        std::ofstream(assets / "Scenes" / (std::string(c.name) + ".json")) << c.text;
+        const ExeRun r = Gorvath("--headless --assets '" + assets.string() + "' --scene Scenes/" +
+                                     c.name + " --frames 1",
+                                 true);
+        EXPECT_EQ(r.rc, 2) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find(std::string("Scenes/") + c.name + ".json"), std::string::npos)
+            << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.name << ": " << r.err;
+    }
 }
 
 TEST_F(GorvathExe, WindowShapeScalesAndLetterboxesTheCanvas) {
@@ -141,6 +183,52 @@ TEST_F(GorvathExe, WindowShapeScalesAndLetterboxesTheCanvas) {
             probe.CountNear(0, 0, 3, 3, Rgb{0, 0, 0}, 2) +
             probe.CountNear(probe.w() - 3, probe.h() - 3, probe.w(), probe.h(), Rgb{0, 0, 0}, 2);
         EXPECT_EQ(black, 0) << c.window;
+    }
+}
+
+TEST_F(GorvathExe, TheTutorialsHoleIsDrawnOverItsTargetAtAnyWindowShape) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no DISPLAY (run under xvfb-run)";
+    // Mean brightness of a canvas rect in the shot, `scale` PNG pixels per canvas pixel.
+    auto brightness = [](const PngProbe& p, engine::RectF r, float scale) {
+        double sum = 0;
+        int n = 0;
+        for (int y = int(r.y * scale); y < int((r.y + r.h) * scale); ++y)
+            for (int x = int(r.x * scale); x < int((r.x + r.w) * scale); ++x) {
+                const Rgb c = p.At(x, y);
+                sum += c.r + c.g + c.b;
+                ++n;
+            }
+        return n ? sum / n : 0.0;
+    };
+    const char* windows[] = {"300x600", "800x960"};  // bars above and below, then at the sides
+    for (const char* window : windows) {
+        SCOPED_TRACE(window);
+        fs::remove(dir_ / "save.db");
+        fs::remove(dir_ / "gorvath.log");
+        const fs::path png = dir_ / (std::string("hole_") + window + ".png");
+        const ExeRun r = Gorvath("--frames 400 --tutorial-step click --window " +
+                                 std::string(window) + " --screenshot '" + png.string() + "'");
+        ASSERT_EQ(r.rc, 0) << r.err;
+        const std::string log = LogFile();
+        const size_t at = log.find("tutorial hole over Canvas/Bot/MainScreen/TopPanel/Click");
+        ASSERT_NE(at, std::string::npos) << log;
+        engine::RectF t;
+        ASSERT_EQ(std::sscanf(log.c_str() + log.find("drawn at", at), "drawn at %f %f %f %f", &t.x,
+                              &t.y, &t.w, &t.h),
+                  4);
+        PngProbe shot(png);
+        ASSERT_TRUE(shot.ok());
+        const float scale = float(shot.w()) / 1080;
+        // Bands 12 canvas pixels wide just inside and just outside the target's top and left
+        // edges (the step's pointer and text sit at its bottom right): lit inside, dimmed out.
+        const float b = 12, gap = 6;
+        const engine::RectF inside_top{t.x + gap, t.y + gap, t.w - 2 * gap, b};
+        const engine::RectF outside_top{t.x, t.y - gap - b, t.w, b};
+        const engine::RectF inside_left{t.x + gap, t.y + gap, b, t.h - 2 * gap};
+        const engine::RectF outside_left{t.x - gap - b, t.y, b, t.h};
+        EXPECT_GT(brightness(shot, inside_top, scale), 3 * brightness(shot, outside_top, scale));
+        EXPECT_GT(brightness(shot, inside_left, scale), 3 * brightness(shot, outside_left, scale));
+        EXPECT_LT(brightness(shot, outside_top, scale), 60) << "the overlay dims the game";
     }
 }
 

@@ -95,7 +95,8 @@ TEST(MechaOffersTest, DigitsOfEnergyDecideTheOffers) {
     };
     for (const auto& c : cases) {
         Player player;
-        player.energy = "1" + std::string(c.digits - 1, '0');
+        player.energy.assign(size_t(c.digits), '0');
+        player.energy[0] = '1';
         EXPECT_EQ(MechaOffers(player), c.offers) << c.digits << " digits";
     }
 }

@@ -25,10 +25,22 @@ namespace {
 using engine::CivilTime;
 
 // A memory store that counts its flushes, so a test can tell a save reached the disk.
+// While `failing` flushes are left, a flush fails as on a full disk: `disk` keeps the last
+// whole save and the writes stay pending in `values`.
 class CountingStore : public MapStore {
   public:
-    void Flush() override { ++flushes; }
+    void Flush() override {
+        ++flushes;
+        if (failing > 0) {
+            --failing;
+            throw engine::StoreError("cannot write the save test.db: the disk is full",
+                                     engine::StoreProblem::DiskFull);
+        }
+        disk = values;
+    }
     int flushes = 0;
+    int failing = 0;
+    std::map<std::string, std::string, std::less<>> disk;
 };
 
 // The game scene reduced to the controller and the panels it switches on, in a headless world
@@ -118,7 +130,18 @@ class GameManagerTest : public ::testing::Test {
         gm->DailyPrice = daily;
         world->Frame(engine::World::kStepSeconds);  // Start and the first tick
         store->flushes = 0;
+        // The start-up's own offline panel; the cases below look at the one of a return.
+        shown_at_start = offpanel->activeSelf();
+        offpanel->SetActive(false);
         return gm;
+    }
+
+    // A start with part 0 at level 100, so each tick pays something.
+    GameManager* StartProducing() {
+        LevelList levels;
+        levels.data[0] = 100;
+        store->SetString("Level", ToJson(levels));
+        return Start();
     }
 
     int ticks() const { return store->flushes; }
@@ -134,6 +157,7 @@ class GameManagerTest : public ::testing::Test {
     std::shared_ptr<engine::ManualWallClock> wall;
     std::unique_ptr<engine::World> world;
     engine::GameObject* offpanel = nullptr;
+    bool shown_at_start = false;
     engine::GameObject* guide = nullptr;
     engine::GameObject* daily = nullptr;
     std::vector<EventSubscription> subscriptions;
@@ -175,10 +199,7 @@ TEST_F(GameManagerTest, TutorialPendingMeansNoTickAndNoSaveUntilItEnds) {
 
 TEST_F(GameManagerTest, TickPaysOneSecondOfProductionAndSavesEverySecond) {
     SaveReturningPlayer({2026, 3, 10, 11});
-    LevelList levels;
-    levels.data[0] = 100;
-    store->SetString("Level", ToJson(levels));
-    GameManager* gm = Start();
+    GameManager* gm = StartProducing();
     const int64_t produce = gm->production.ProduceValue();
     ASSERT_GT(produce, 0);
     ASSERT_EQ(player().energy, std::to_string(10 + produce)) << "the first tick runs at start";
@@ -192,6 +213,59 @@ TEST_F(GameManagerTest, TickPaysOneSecondOfProductionAndSavesEverySecond) {
     ASSERT_TRUE(FromJson(store->GetString("PlayerData", ""), saved).clean());
     EXPECT_EQ(saved.energy, player().energy);
     EXPECT_EQ(gm->CalculateTime(), TimeSpan::zero());
+}
+
+// A disk that is full for a while: the tick keeps paying, the player is told once when saving
+// stops and once when it works again, the log says why once, and the save that finally reaches
+// the disk holds every unit earned meanwhile.
+TEST_F(GameManagerTest, FailedSavesKeepTheGameTickingAndLoseNothing) {
+    struct Case {
+        _Language language;
+        const char* failed;
+        const char* recovered;
+    };
+    for (const Case c :
+         {Case{_Language::english, "Could not save: the disk is full", "Saving works again"},
+          Case{_Language::chinese, "无法保存：磁盘已满", "存档已恢复正常"}}) {
+        SCOPED_TRACE(c.failed);
+        Player p = Finished();
+        p.Language = c.language;
+        SaveReturningPlayer({2026, 3, 10, 11}, p);
+        GameManager* gm = StartProducing();
+        const int64_t produce = gm->production.ProduceValue();
+        ASSERT_GT(produce, 0);
+        calls.clear();
+        engine::ScopedLogCapture log;
+        store->failing = 5;
+        world->Advance(5.0);
+        EXPECT_TRUE(gm->ticking());
+        EXPECT_TRUE(gm->saves().failing());
+        EXPECT_EQ(player().energy, std::to_string(10 + 6 * produce)) << "every tick paid";
+        Player on_disk;
+        ASSERT_TRUE(FromJson(store->disk.at("PlayerData"), on_disk).clean());
+        EXPECT_EQ(on_disk.energy, std::to_string(10 + produce)) << "the last whole save";
+        EXPECT_EQ(calls, std::vector<std::string>{std::string("reminder system ") + c.failed});
+        EXPECT_EQ(log->Count(engine::LogLevel::Error), 1u);
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "the disk is full"));
+
+        world->Advance(3.0);
+        EXPECT_FALSE(gm->saves().failing());
+        EXPECT_EQ(calls.back(), std::string("reminder system ") + c.recovered);
+        EXPECT_EQ(calls.size(), 2u);
+        ASSERT_TRUE(FromJson(store->disk.at("PlayerData"), on_disk).clean());
+        EXPECT_EQ(on_disk.energy, std::to_string(10 + 9 * produce));
+        EXPECT_EQ(on_disk.energy, player().energy);
+
+        // Quitting while the disk is full says why and keeps the last whole save.
+        const auto whole = store->disk;
+        player().energy = "1";
+        store->failing = 1;
+        EXPECT_FALSE(gm->OnQuit());
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "quitting without saving"));
+        EXPECT_EQ(store->disk, whole);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(GameManagerTest, FloatingRewardAtTheTwentiethTickThenEveryFortyFive) {
@@ -249,6 +323,7 @@ TEST_F(GameManagerTest, ReturnAfterTwoMinutesOpensTheOfflinePanel) {
         SCOPED_TRACE(c.seconds_away);
         SaveReturningPlayer({2026, 3, 10, 11});
         GameManager* gm = Start();
+        EXPECT_TRUE(shown_at_start) << "saved an hour before the start";
         const std::string energy = player().energy;
         gm->OnApplicationFocus(false);
         EXPECT_EQ(ticks(), 1) << "losing focus saves";

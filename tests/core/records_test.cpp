@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/game_data_manager.h"
+#include "core/tables.h"
+#include "engine/asset_paths.h"
 #include "engine/kv_store.h"
 #include "engine/log.h"
 #include "engine/wall_clock.h"
@@ -68,8 +70,10 @@ void MakeNonDefault(GameDataManager& m) {
     p.CrazyGuide = false;
     p.Noads = true;
     for (int i = 0; i < kPartCount; ++i) {
-        m._level.data[i] = i * 37 % 6999;
-        m._level.producedata[i] = i % 11;
+        // Levels the part table allows, so the load needs no mending.
+        const ButtonCons* row = GameDataMgr::GetInstance().GetButtonCon(i);
+        m._level.data[i] = i * 37 % (static_cast<int>(row->LvMax) + 1);
+        m._level.producedata[i] = i % (row->ProduceLvMax + 1);
         m.lockList.UnLock[i] = i % 2 == 0;
         m.lockList.condition1[i] = i % 3 == 0;
         m.lockList.condition2[i] = i % 5 == 0;
@@ -96,6 +100,8 @@ class RecordsTest : public ::testing::Test {
         store = counting.get();
         engine::SetPrefs(std::move(counting));
         engine::SetWall(clock);
+        // Part levels are checked against the part table.
+        engine::SetAssetsRoot(GORVATH_ASSETS_DIR);
     }
     void TearDown() override {
         SingletonRegistry::ResetAll();
@@ -283,7 +289,8 @@ struct BadText {
     const char* key;
     std::string text;
     std::function<void(const GameDataManager&)> check;
-    bool error;  // logged as an error (else a warning)
+    bool error;              // logged as an error (else a warning)
+    const char* named = "";  // what the log line must name
 };
 
 void PrintTo(const BadText& c, std::ostream* os) {
@@ -309,6 +316,7 @@ TEST_P(BadTextTest, KeepsABackupAndMendsTheRecord) {
     auto level = c.error ? engine::LogLevel::Error : engine::LogLevel::Warning;
     EXPECT_TRUE(log->Contains(level, c.key)) << c.name;
     EXPECT_TRUE(log->Contains(level, backups[0])) << c.name;
+    EXPECT_TRUE(log->Contains(level, c.named)) << c.name;
     // The other records are the saved ones.
     const std::string_view key = c.key;
     EXPECT_TRUE(key == "PlayerData" || m._playerdata == good._playerdata);
@@ -318,9 +326,12 @@ TEST_P(BadTextTest, KeepsABackupAndMendsTheRecord) {
 }
 
 std::string LevelWith(int entries, const char* extra = "") {
-    std::string list;
-    for (int i = 0; i < entries; ++i) list += (i ? "," : "") + std::to_string(i + 1);
-    return "{\"data\":[" + list + "]" + extra + "}";
+    std::string text = "{\"data\":[";
+    for (int i = 0; i < entries; ++i) {
+        if (i) text += ',';
+        text += std::to_string(i + 1);
+    }
+    return text.append("]").append(extra).append("}");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -394,6 +405,46 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_TRUE(m._dailyData.HavePrice[2]);
                 },
                 true},
+        // Values no play can reach: mended into the range the game's rules give the field.
+        BadText{"NegativeAndTooHighPartLevels", "Level", LevelWith(140, ",\"producedata\":[-4]"),
+                [](const GameDataManager& m) {
+                    EXPECT_EQ(m._level.data[0], 1);
+                    EXPECT_EQ(m._level.producedata[0], 0);
+                },
+                false, "producedata[0]: -4 is below its least 0, set to 0"},
+        BadText{"LevelAboveLvMax", "Level", "{\"data\":[99999],\"producedata\":[9999]}",
+                [](const GameDataManager& m) {
+                    const ButtonCons* row = GameDataMgr::GetInstance().GetButtonCon(0);
+                    EXPECT_EQ(m._level.data[0], static_cast<int>(row->LvMax));
+                    EXPECT_EQ(m._level.producedata[0], row->ProduceLvMax);
+                },
+                false, "data[0]: 99999 is above its largest"},
+        BadText{"HugeMultiplying", "PlayerData", "{\"multiplying\":2147483647,\"diamond\":7}",
+                [](const GameDataManager& m) {
+                    EXPECT_EQ(m._playerdata.multiplying, 1);
+                    EXPECT_EQ(m._playerdata.diamond, 7);
+                },
+                false, "multiplying: 2147483647 is not one the game uses, set to 1"},
+        BadText{"NegativeCountsAndMultiplier", "PlayerData",
+                "{\"IncomeTimes\":-2.5,\"diamond\":-1,\"robottype\":-3,\"LogDays\":9,"
+                "\"Bkvolume\":300,\"Language\":7,\"ClickLv\":26}",
+                [](const GameDataManager& m) {
+                    const Player& p = m._playerdata;
+                    EXPECT_EQ(p.IncomeTimes, 1.0f);
+                    EXPECT_EQ(p.diamond, 0);
+                    EXPECT_EQ(p.robottype, 1);
+                    EXPECT_EQ(p.LogDays, 7);
+                    EXPECT_EQ(p.Bkvolume, 100);
+                    EXPECT_EQ(p.Language, _Language::english);
+                    EXPECT_EQ(p.ClickLv, 25);
+                },
+                false, "robottype: -3 is below its least 1, set to 1"},
+        BadText{"NegativeDailyCounts", "DailyData", "{\"firetimes\":-1,\"Extrafire\":-9}",
+                [](const GameDataManager& m) {
+                    EXPECT_EQ(m._dailyData.firetimes, 0);
+                    EXPECT_EQ(m._dailyData.Extrafire, 0);
+                },
+                false, "firetimes: -1 is below its least 0"},
         BadText{"ListNotAList", "LockList", "{\"UnLock\":true,\"condition1\":[true]}",
                 [](const GameDataManager& m) {
                     EXPECT_FALSE(m.lockList.UnLock[0]);
@@ -403,7 +454,8 @@ INSTANTIATE_TEST_SUITE_P(
                 true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RecordsTest, TextsThatReadCleanlyNeedNoBackup) {
+// Fields missing from a text take their defaults; the text is kept, and the warning names them.
+TEST_F(RecordsTest, MissingFieldsTakeTheirDefaultsAndKeepTheText) {
     struct Case {
         const char* text;
         std::function<void(const Player&)> check;
@@ -435,20 +487,43 @@ TEST_F(RecordsTest, TextsThatReadCleanlyNeedNoBackup) {
         GameDataManager& m = Restart();
         c.check(m._playerdata);
         EXPECT_EQ(log->Count(engine::LogLevel::Error), 0u) << c.text;
-        EXPECT_TRUE(KeysStartingWith("PlayerData", clock->UtcTicksNow()).empty()) << c.text;
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "RebornTimes, AddTimes")) << c.text;
+        const auto kept = KeysStartingWith("PlayerData", clock->UtcTicksNow());
+        ASSERT_EQ(kept.size(), 1u) << c.text;
+        EXPECT_EQ(store->GetString(kept[0]), c.text);
     }
 }
 
-TEST_F(RecordsTest, RepeatedBadLoadsKeepEveryBackup) {
-    store->SetString("Level", "{broken");
-    Restart();
-    Restart();
-    auto backups = KeysStartingWith("Level", clock->UtcTicksNow());
-    ASSERT_EQ(backups.size(), 2u);
-    EXPECT_EQ(store->GetString(backups[1]), "{broken");
-    clock->AdvanceSeconds(1);
-    Restart();
-    EXPECT_EQ(KeysStartingWith("Level", clock->UtcTicksNow()).size(), 1u);
+// A bad text that nothing overwrites (an unreadable player keeps the tutorial pending, and the
+// tutorial saves nothing) is copied once, not at every start; each new bad text is copied, and
+// only the last few copies of a key are kept.
+TEST_F(RecordsTest, ABadTextIsCopiedOnceAndOnlyTheLastCopiesAreKept) {
+    const std::string big = "{broken" + std::string(200000, 'x');
+    store->SetString("PlayerData", big);
+    for (int start = 0; start < 4; ++start) {
+        Restart();
+        clock->AdvanceSeconds(1);
+    }
+    int64_t first = clock->UtcTicksNow() - 4 * engine::kTicksPerSecond;
+    ASSERT_EQ(KeysStartingWith("PlayerData", first).size(), 1u);
+    EXPECT_EQ(store->GetString(KeysStartingWith("PlayerData", first)[0]), big);
+    EXPECT_EQ(nlohmann::json::parse(store->GetString("PlayerData.bad.list")).size(), 1u);
+
+    // Five different bad texts at five starts: the last three are kept.
+    std::vector<int64_t> at;
+    for (int n = 0; n < 5; ++n) {
+        store->SetString("Level", "{broken " + std::to_string(n));
+        at.push_back(clock->UtcTicksNow());
+        Restart();
+        clock->AdvanceSeconds(1);
+    }
+    for (int n = 0; n < 5; ++n) {
+        const auto found = KeysStartingWith("Level", at[n]);
+        EXPECT_EQ(found.size(), n < 2 ? 0u : 1u) << n;
+        if (!found.empty()) {
+            EXPECT_EQ(store->GetString(found[0]), "{broken " + std::to_string(n));
+        }
+    }
 }
 
 TEST_F(RecordsTest, NewDayStartsAFreshDailyRecordAndTellsTheScreens) {

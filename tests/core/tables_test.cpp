@@ -217,6 +217,13 @@ TEST_F(TablesTest, BadTableTextsGiveAnErrorNamingTheFile) {
          "row 7 (ID \"R1_armour_1\"): field \"PPosition\" is missing"},
         {"Num out of range", [](json& p, json&) { p["ConsList"][139]["Num"] = 140; },
          "row 139 (ID \"R5_power_7\"): Num 140 is outside 0-139"},
+        // The panels, the materials and GetButtonCon would each pick a different row.
+        {"rows out of Num order",
+         [](json& p, json&) {
+             p["ConsList"][8]["Num"] = 9;
+             p["ConsList"][9]["Num"] = 8;
+         },
+         "row 8 (ID \"R1_armour_2\"): Num 9 is not its place 8; part rows go in Num order"},
         {"float beyond single precision",
          [](json& p, json&) { p["ConsList"][0]["LvUpCon"] = 1e300; },
          "field \"LvUpCon\" is out of range"},

@@ -106,15 +106,13 @@ TEST(ToolsNumberToStr, TextAlwaysShowsTwoDecimalsCut) {
     EXPECT_TRUE(log->entries().empty());
 }
 
-TEST(ToolsNumberToStr, TextOutOfRangeOrNegativeGivesNothingAndLogs) {
+TEST(ToolsNumberToStr, TextPastTheLastUnitIsScientificAndNegativeGivesNothing) {
     engine::ScopedLogCapture log;
-    EXPECT_EQ(Tools::NumberToStr(std::string(22, '1')), "");
-    EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "请扩大范围，超限了"));
-    EXPECT_EQ(Tools::NumberToStr(std::string(100000, '9')), "");
-    // Counters redraw every frame: the warning is given once, not every time.
-    EXPECT_EQ(std::count_if(log->entries().begin(), log->entries().end(),
-                            [](const auto& e) { return e.level == engine::LogLevel::Warning; }),
-              1);
+    EXPECT_EQ(Tools::NumberToStr(std::string(22, '1')), "1.11e21");
+    EXPECT_EQ(Tools::NumberToStr("1239999999999999999999999"), "1.23e24");  // cut, not rounded
+    EXPECT_EQ(Tools::NumberToStr("1000000000000000000000000000000000000000"), "1.00e39");
+    EXPECT_EQ(Tools::NumberToStr(std::string(100000, '9')), "9.99e99999");
+    EXPECT_TRUE(log->entries().empty());
 
     EXPECT_EQ(Tools::NumberToStr(std::string("-1234")), "");
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "s=输入的值不应为负数"));

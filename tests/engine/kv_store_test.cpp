@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "tests/fixtures/small_disk.h"
 
 namespace fs = std::filesystem;
 using engine::KeyValueStore;
@@ -202,9 +203,9 @@ TEST(SqliteStoreTest, SecondStoreOnTheSameFileIsRefused) {
     EXPECT_EQ(engine::OpenSqliteStore(file)->GetString("PlayerData"), "still mine");
 }
 
-// With the disk full (a file size limit here) a failed save leaves the store showing the last
-// whole save, not the half-written one.
-TEST(SqliteStoreTest, FailedCommitShowsTheLastWholeSave) {
+// With the disk full (a file size limit here) a failed save leaves the last whole save on disk
+// and keeps the failed one pending in memory; it reaches the disk once there is room again.
+TEST(SqliteStoreTest, FailedCommitKeepsTheWritesForTheNextFlush) {
     TempDir dir;
     fs::path file = dir.path() / "save.db";
     pid_t child = fork();
@@ -214,20 +215,31 @@ TEST(SqliteStoreTest, FailedCommitShowsTheLastWholeSave) {
         try {
             auto store = engine::OpenSqliteStore(file);
             store->SetString("PlayerData", "whole");
+            store->SetString("Gone", "soon");
             store->Flush();
             signal(SIGXFSZ, SIG_IGN);
             rlimit limit{64 * 1024, 64 * 1024};
             setrlimit(RLIMIT_FSIZE, &limit);
             code = 1;
-            try {
-                store->SetString("Level", "half");
-                store->SetString("PlayerData", std::string(8 << 20, 'x'));
-                store->Flush();
-            } catch (const engine::StoreError&) {
-                code = 2;
+            store->SetString("Level", "pending");
+            store->DeleteKey("Gone");
+            store->SetString("PlayerData", std::string(8 << 20, 'x'));
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                try {
+                    store->Flush();
+                    _exit(1);
+                } catch (const engine::StoreError&) {
+                }
             }
-            if (code == 2 && store->GetString("PlayerData") == "whole" && !store->HasKey("Level"))
-                code = 0;
+            code = 2;
+            if (store->GetString("PlayerData").size() != (8u << 20) ||
+                store->GetString("Level") != "pending" || store->HasKey("Gone"))
+                _exit(code);
+            rlimit lifted{RLIM_INFINITY, RLIM_INFINITY};
+            setrlimit(RLIMIT_FSIZE, &lifted);
+            store->SetString("PlayerData", "after the disk had room");
+            store->Flush();
+            code = 0;
         } catch (...) {
             code = 3;
         }
@@ -236,8 +248,40 @@ TEST(SqliteStoreTest, FailedCommitShowsTheLastWholeSave) {
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: store shows the failed save, 3: throw";
-    EXPECT_EQ(engine::OpenSqliteStore(file)->GetString("PlayerData"), "whole");
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: pending writes dropped, 3: throw";
+    auto store = engine::OpenSqliteStore(file);
+    EXPECT_EQ(store->GetString("PlayerData"), "after the disk had room");
+    EXPECT_EQ(store->GetString("Level"), "pending");
+    EXPECT_FALSE(store->HasKey("Gone"));
+}
+
+// A tmpfs that fills and empties: each failed flush says the disk is full, and the store writes
+// everything once it is not.
+TEST(SqliteStoreTest, FullDiskIsReportedAndRecovered) {
+    SmallDisk disk(512 * 1024);
+    if (!disk.ok()) GTEST_SKIP() << "mounting a small disk needs root";
+    const fs::path file = disk.path() / "save.db";
+    auto store = engine::OpenSqliteStore(file);
+    store->SetString("PlayerData", "1");
+    store->Flush();
+    disk.Fill();
+    for (int i = 2; i < 6; ++i) {
+        store->SetString("PlayerData", std::to_string(i));
+        store->SetString("pad" + std::to_string(i), std::string(64 * 1024, 'p'));
+        try {
+            store->Flush();
+            ADD_FAILURE() << "flushed onto a full disk";
+        } catch (const engine::StoreError& e) {
+            EXPECT_EQ(e.problem(), engine::StoreProblem::DiskFull) << e.what();
+            EXPECT_NE(std::string(e.what()).find("the disk is full"), std::string::npos);
+        }
+    }
+    disk.Empty();
+    store->Flush();
+    store.reset();
+    store = engine::OpenSqliteStore(file);  // checks the file is whole
+    EXPECT_EQ(store->GetString("PlayerData"), "5");
+    EXPECT_EQ(store->GetString("pad3").size(), 64u * 1024);
 }
 
 // A child writes pairs of keys in a loop, flushing after each pair and leaving a half-written
@@ -289,11 +333,32 @@ TEST(SqliteStoreTest, KilledWriterLeavesTheLastFlushedSave) {
     }
 }
 
-// Places the store cannot be opened: each must fail with the path in the message and leave
-// whatever was there as it was.
+sqlite3* MakeDatabase(const fs::path& p, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(p.c_str(), &db);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    return db;
+}
+
+// A save of ours with enough rows to span many pages, cut short.
+fs::path TruncatedSave(const fs::path& d) {
+    const fs::path p = d / "save.db";
+    {
+        auto store = engine::OpenSqliteStore(p);
+        for (int i = 0; i < 200; ++i)
+            store->SetString("key" + std::to_string(i), std::string(1000, 'a' + i % 26));
+    }
+    fs::resize_file(p, fs::file_size(p) / 2);
+    return p;
+}
+
+// Places the store cannot be opened: each must fail with the path and the true reason in the
+// message and leave whatever was there as it was (no log beside it, no other journal mode).
 struct BadPlace {
     const char* name;
     std::function<fs::path(const fs::path& dir)> prepare;  // returns the store path
+    engine::StoreProblem problem;
+    const char* reason;
 };
 
 void PrintTo(const BadPlace& place, std::ostream* os) {
@@ -302,7 +367,7 @@ void PrintTo(const BadPlace& place, std::ostream* os) {
 
 class SqliteBadPlaceTest : public ::testing::TestWithParam<BadPlace> {};
 
-TEST_P(SqliteBadPlaceTest, ThrowsNamingThePathAndTouchesNothing) {
+TEST_P(SqliteBadPlaceTest, RefusesNamingThePathAndTheReasonAndTouchesNothing) {
     TempDir dir;
     fs::path target = GetParam().prepare(dir.path());
     std::optional<std::string> before;
@@ -311,7 +376,18 @@ TEST_P(SqliteBadPlaceTest, ThrowsNamingThePathAndTouchesNothing) {
         engine::OpenSqliteStore(target);
         FAIL() << "opened " << target;
     } catch (const engine::StoreError& e) {
-        EXPECT_NE(std::string(e.what()).find(target.string()), std::string::npos) << e.what();
+        const std::string what = e.what();
+        EXPECT_NE(what.find(target.string()), std::string::npos) << what;
+        EXPECT_NE(what.find(GetParam().reason), std::string::npos) << what;
+        EXPECT_EQ(e.problem(), GetParam().problem) << what;
+        EXPECT_EQ(what.find('\n'), std::string::npos) << "one line";
+        if (e.problem() == engine::StoreProblem::Damaged) {
+            ASSERT_FALSE(e.copy().empty());
+            EXPECT_NE(what.find(e.copy().string()), std::string::npos) << what;
+            EXPECT_EQ(ReadBytes(e.copy()), *before);
+        } else {
+            EXPECT_TRUE(e.copy().empty());
+        }
     }
     if (before) {
         EXPECT_EQ(ReadBytes(target), *before);
@@ -320,37 +396,99 @@ TEST_P(SqliteBadPlaceTest, ThrowsNamingThePathAndTouchesNothing) {
     EXPECT_FALSE(fs::exists(target.string() + "-journal"));
 }
 
+using engine::StoreProblem;
 INSTANTIATE_TEST_SUITE_P(
     Places, SqliteBadPlaceTest,
-    ::testing::Values(BadPlace{"TextFile",
-                               [](const fs::path& d) {
-                                   WriteBytes(d / "save.db",
-                                              "{\"diamond\":3} this is not a database\n" +
-                                                  std::string(5000, 'z'));
-                                   return d / "save.db";
-                               }},
-                      BadPlace{"ForeignDatabase",
-                               [](const fs::path& d) {
-                                   sqlite3* db = nullptr;
-                                   sqlite3_open((d / "other.db").c_str(), &db);
-                                   sqlite3_exec(
-                                       db,
-                                       "CREATE TABLE notes(t TEXT); INSERT INTO notes VALUES('x')",
-                                       nullptr, nullptr, nullptr);
-                                   sqlite3_close(db);
-                                   return d / "other.db";
-                               }},
-                      BadPlace{"FolderIsAFile",
-                               [](const fs::path& d) {
-                                   WriteBytes(d / "plain", "plain file");
-                                   return d / "plain" / "save.db";
-                               }},
-                      BadPlace{"PathIsAFolder",
-                               [](const fs::path& d) {
-                                   fs::create_directories(d / "save.db");
-                                   return d / "save.db";
-                               }}),
+    ::testing::Values(
+        BadPlace{"TextFile",
+                 [](const fs::path& d) {
+                     WriteBytes(d / "save.db", "{\"diamond\":3} this is not a database\n" +
+                                                   std::string(5000, 'z'));
+                     return d / "save.db";
+                 },
+                 StoreProblem::NotASave, "not a save of this game"},
+        BadPlace{"RandomBytes",
+                 [](const fs::path& d) {
+                     std::string bytes(40000, '\0');
+                     unsigned x = 12345;
+                     for (char& c : bytes)
+                         c = static_cast<char>((x = x * 1103515245 + 12345) >> 16);
+                     WriteBytes(d / "save.db", bytes);
+                     return d / "save.db";
+                 },
+                 StoreProblem::NotASave, "not a save of this game"},
+        BadPlace{"ForeignDatabase",
+                 [](const fs::path& d) {
+                     sqlite3_close(
+                         MakeDatabase(d / "other.db",
+                                      "CREATE TABLE notes(t TEXT); INSERT INTO notes VALUES('x')"));
+                     return d / "other.db";
+                 },
+                 StoreProblem::NotASave, "not a save of this game"},
+        // Another program's kv table: the old check let it through and switched it to WAL.
+        BadPlace{"ForeignDatabaseWithKvTable",
+                 [](const fs::path& d) {
+                     sqlite3_close(MakeDatabase(d / "other.db",
+                                                "CREATE TABLE kv(k TEXT, v BLOB, stamp INT);"
+                                                "CREATE TABLE users(name TEXT);"
+                                                "INSERT INTO kv VALUES('a', 'b', 1)"));
+                     return d / "other.db";
+                 },
+                 StoreProblem::NotASave, "not a save of this game"},
+        BadPlace{"TruncatedSave", TruncatedSave, StoreProblem::Damaged, "damaged"},
+        BadPlace{"FolderIsAFile",
+                 [](const fs::path& d) {
+                     WriteBytes(d / "plain", "plain file");
+                     return d / "plain" / "save.db";
+                 },
+                 StoreProblem::Other, "folder"},
+        BadPlace{"PathIsAFolder",
+                 [](const fs::path& d) {
+                     fs::create_directories(d / "save.db");
+                     return d / "save.db";
+                 },
+                 StoreProblem::NotASave, "not a save of this game"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A second game on the same save is refused at its start, even before the first has saved
+// anything (in the tutorial nothing is saved).
+TEST(SqliteStoreTest, SecondStoreIsRefusedBeforeTheFirstWrites) {
+    TempDir dir;
+    fs::path file = dir.path() / "save.db";
+    engine::OpenSqliteStore(file)->SetString("PlayerData", "old");
+    auto first = engine::OpenSqliteStore(file);
+    try {
+        engine::OpenSqliteStore(file);
+        FAIL() << "two stores on one save";
+    } catch (const engine::StoreError& e) {
+        EXPECT_EQ(e.problem(), engine::StoreProblem::InUse) << e.what();
+        EXPECT_NE(std::string(e.what()).find("in use by another running game"), std::string::npos);
+    }
+}
+
+// A save on a disk mounted read-only (root) or a file without write permission (others).
+TEST(SqliteStoreTest, ReadOnlySaveIsRefusedAsReadOnly) {
+    SmallDisk disk(1 << 20);
+    TempDir dir;
+    const fs::path folder = disk.ok() ? disk.path() : dir.path();
+    const fs::path file = folder / "save.db";
+    engine::OpenSqliteStore(file)->SetString("PlayerData", "kept");
+    const std::string before = ReadBytes(file);
+    if (disk.ok()) {
+        ASSERT_TRUE(disk.SetReadOnly(true));
+    } else {
+        fs::permissions(file, fs::perms::owner_read);
+    }
+    try {
+        engine::OpenSqliteStore(file);
+        FAIL() << "opened a read-only save";
+    } catch (const engine::StoreError& e) {
+        EXPECT_EQ(e.problem(), engine::StoreProblem::ReadOnly) << e.what();
+        EXPECT_NE(std::string(e.what()).find("read-only"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadBytes(file), before);
+    if (disk.ok()) disk.SetReadOnly(false);
+}
 
 TEST(SqliteStoreTest, UnwritableFolderThrowsNamingThePath) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";

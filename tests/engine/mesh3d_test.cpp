@@ -210,6 +210,49 @@ TEST(ModelFile, UnknownShapesAndBadJsonAreReportedNotThrown) {
     EXPECT_EQ(m.root.TriangleCount(), 12u + 3u * 5u * 2u - 2u * 5u);
 }
 
+TEST(ModelFile, NumbersOutOfRangeAndHugeMeshesAreRefusedNamingTheField) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* place;  // must appear in the logged error
+    };
+    const Case cases[] = {
+        {"palette index", R"({"root":{"shapes":[{"box":1,"color":1e300}]}})",
+         "/root/shapes/0/color"},
+        {"negative colour", R"({"root":{"shapes":[{"box":1,"color":-1}]}})",
+         "/root/shapes/0/color"},
+        {"sides", R"({"root":{"shapes":[{"cylinder":[1,1],"sides":200000000}]}})",
+         "/root/shapes/0/sides"},
+        {"rings", R"({"root":{"shapes":[{"sphere":1,"rings":100000,"sides":100000}]}})",
+         "/root/shapes/0/sides"},
+        {"rings alone", R"({"root":{"shapes":[{"sphere":1,"rings":100000}]}})",
+         "/root/shapes/0/rings"},
+        {"material slot", R"({"root":{"children":[{"slot":4294967296}]}})",
+         "/root/children/0/slot"},
+        {"float range", R"({"root":{"shapes":[{"box":[1,1e300,1]}]}})", "/root/shapes/0/box/1"},
+        {"wrong kind", R"({"root":{"shapes":[{"cylinder":"wide"}]}})", "/root/shapes/0/cylinder"},
+        {"colour list", R"({"palette":[[1,0]],"root":{}})", "/palette/0"},
+        {"many shapes",
+         R"({"root":{"shapes":[{"sphere":1,"rings":256,"sides":256},{"sphere":1,"rings":256,"sides":256}]}})",
+         "/root/shapes/1: the model passes"},
+    };
+    for (const Case& c : cases) {
+        ScopedLogCapture log;
+        EXPECT_FALSE(ParseModel(c.text, "Models/Odd")) << c.what;
+        EXPECT_TRUE(log->Contains(LogLevel::Error, "Models/Odd")) << c.what;
+        EXPECT_TRUE(log->Contains(LogLevel::Error, c.place)) << c.what;
+    }
+    // Deeply nested nodes are refused rather than recursed into.
+    std::string deep = R"({"root":)";
+    for (int i = 0; i < 5000; ++i) deep += R"({"children":[)";
+    deep += "{}";
+    for (int i = 0; i < 5000; ++i) deep += "]}";
+    deep += "}";
+    ScopedLogCapture log;
+    EXPECT_FALSE(ParseModel(deep, "Models/Deep"));
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "nested deeper"));
+}
+
 // The packaged Mechas against the part table: slot i is part i of the Mecha, in the group of its
 // system and named after its attachment point.
 TEST(ModelFile, EveryMechaHasItsTwentyEightPartsWhereTheTableSaysAndStaysLowPoly) {

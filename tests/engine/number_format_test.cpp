@@ -39,6 +39,14 @@ TEST(NumberFormat, FloatHasAtMostSevenSignificantDigits) {
         {0.0001f, "0.0001"},
         {0.00001f, "1E-05"},
         {0.0000015f, "1.5E-06"},
+        // An exact tie at the last kept digit rounds away from zero, not to even.
+        {1234.5625f, "1234.563"},
+        {-1234.5625f, "-1234.563"},
+        {2.5f, "2.5"},
+        {9999.9995f, "9999.999"},  // 9999.99951171875 > the half, rounded up at the 8th digit
+        {99999.995f, "99999.99"},  // just below the half
+        {1048576.5f, "1048577"},   // a tie that carries into the whole part
+        {9999999.5f, "1E+07"},     // ... and through every nine
         {std::numeric_limits<float>::max(), "3.402823E+38"},
         {kFloatNaN, "NaN"},
         {kFloatInf, "Infinity"},
@@ -65,6 +73,10 @@ TEST(NumberFormat, DoubleHasAtMostFifteenSignificantDigits) {
         {0.0001, "0.0001"},
         {0.00001, "1E-05"},
         {1e-300, "1E-300"},
+        {0.5 + 1234567890123.0, "1234567890123.5"},
+        {12345678901234.5, "12345678901234.5"},
+        {123456789012345.5, "123456789012346"},  // a tie at the fifteenth digit, away from zero
+        {-123456789012344.5, "-123456789012345"},
         {std::nan(""), "NaN"},
     };
     for (const Case& c : cases) EXPECT_EQ(DoubleText(c.value), c.text) << c.text;

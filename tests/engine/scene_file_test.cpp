@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,8 +36,9 @@ struct SceneFiles : ::testing::Test {
     fs::path old_root;
     void SetUp() override {
         old_root = AssetsRoot();
+        // The process id keeps test runs of several checkouts at once apart.
         root = fs::path(::testing::TempDir()) /
-               ("scene_files_" +
+               ("scene_files_" + std::to_string(::getpid()) + "_" +
                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
         fs::create_directories(root);
@@ -168,7 +171,45 @@ TEST_F(SceneFiles, MalformedFilesNameTheFileAndThePlace) {
         {"files including each other",
          R"({ "objects": [ { "name": "A", "children": [ { "include": "UI/Loop" } ] } ] })",
          "in a loop"},
+        // Numbers past what the reader can hold: the parser's own range, then the field's.
+        {"number past a double", R"({"objects":[{"name":"A","rect":{"rotation":1e999}}]})",
+         "number overflow"},
+        {"a bare huge number", "8e888", "number overflow"},
+        {"number past a float", R"({"objects":[{"name":"A","rect":{"rotation":1e300}}]})",
+         "/objects/0/rect/rotation: expected a number within the range of a float"},
+        {"vector past a float", R"({"objects":[{"name":"A","rect":{"sizeDelta":[1, -1e39]}}]})",
+         "/objects/0/rect/sizeDelta"},
+        {"colour past a float",
+         R"({ "objects": [ { "name": "A", "components": [
+              { "type": "Image", "fields": { "color": [1, 1, 1e300] } } ] } ] })",
+         "/objects/0/components/0/fields/color"},
+        {"float field past a float",
+         R"({ "objects": [ { "name": "A", "components": [
+              { "type": "Image", "fields": { "fillAmount": 1e300 } } ] } ] })",
+         "/objects/0/components/0/fields/fillAmount"},
+        {"integer past an int",
+         R"({ "objects": [ { "name": "A", "components": [
+              { "type": "Gauge", "fields": { "Count": 1e300 } } ] } ] })",
+         "/objects/0/components/0/fields/Count: expected a number within the range"},
+        {"integer past an int, written whole",
+         R"({ "objects": [ { "name": "A", "components": [
+              { "type": "Gauge", "fields": { "Count": 18446744073709551615 } } ] } ] })",
+         "/objects/0/components/0/fields/Count"},
+        {"nested too deep", nullptr, "nested deeper than 256 levels"},
+        {"nested too deep through an include",
+         R"({ "objects": [ { "name": "A", "children": [ { "include": "UI/Deep" } ] } ] })",
+         "nested deeper than 256 levels"},
     };
+    // 20000 levels would run the loader out of stack if it followed them.
+    auto nested = [](int levels) {
+        std::string text;
+        for (int i = 0; i < levels; ++i) text += R"({"name":"N","children":[)";
+        text += R"({"name":"Leaf"})";
+        for (int i = 0; i < levels; ++i) text += "]}";
+        return text;
+    };
+    const std::string deep = R"({"objects":[)" + nested(20000) + "]}";
+    Write("UI/Deep", nested(255));
     Write("UI/Part", R"({ "name": "Part" })");
     Write("UI/Broken", R"({ "name": "P", "children": [ { "name": "Q", "rect": 3 } ] })");
     Write("UI/Loop", R"({ "name": "L", "children": [ { "include": "UI/Loop" } ] })");
@@ -177,7 +218,7 @@ TEST_F(SceneFiles, MalformedFilesNameTheFileAndThePlace) {
         Scene scene;
         scene.CreateObject("Existing");
         try {
-            BuildScene(scene, c.text, "Scenes/Broken.json");
+            BuildScene(scene, c.text ? c.text : deep.c_str(), "Scenes/Broken.json");
             ADD_FAILURE() << c.what << ": no error";
         } catch (const SceneFileError& e) {
             const std::string msg = e.what();
@@ -188,6 +229,20 @@ TEST_F(SceneFiles, MalformedFilesNameTheFileAndThePlace) {
         // Nothing half-built is left behind; what was there stays.
         EXPECT_EQ(scene.rootCount(), 1u) << c.what;
     }
+}
+
+TEST_F(SceneFiles, NestingUpToTheLimitBuilds) {
+    std::string text = R"({"objects":[)";
+    for (int i = 1; i < kMaxObjectDepth; ++i) text += R"({"name":"N","children":[)";
+    text += R"({"name":"Leaf"})";
+    for (int i = 1; i < kMaxObjectDepth; ++i) text += "]}";
+    text += "]}";
+    Scene scene;
+    const std::vector<GameObject*> roots = BuildScene(scene, text, "Scenes/Deep.json");
+    ASSERT_EQ(roots.size(), 1u);
+    int depth = 1;
+    for (GameObject* o = roots[0]; o->childCount() > 0; o = o->GetChild(0)) ++depth;
+    EXPECT_EQ(depth, kMaxObjectDepth);
 }
 
 TEST_F(SceneFiles, MissingFileAndUnknownEntriesAreReported) {

@@ -63,6 +63,12 @@ TEST_F(SpriteSizeTest, ReadsSvgAndPngSizes) {
         {"h.png", PngHeader(300, 150), SpriteDims{300, 150}},
         {"i.png", PngHeader(0, 150), std::nullopt},
         {"j.png", PngHeader(300, 150).substr(0, 20), std::nullopt},
+        // Sizes no texture can have: infinite, not a number, absurdly large.
+        {"k.svg", R"(<svg width="inf" height="5">)", std::nullopt},
+        {"l.svg", R"(<svg viewBox="0 0 nan 5">)", std::nullopt},
+        {"m.svg", R"(<svg width="1e30" height="1e30">)", std::nullopt},
+        {"n.svg", R"(<svg width="inf" height="5" viewBox="0 0 8 5">)", SpriteDims{8, 5}},
+        {"o.png", PngHeader(0x7fffffff, 150), std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReadSpriteFileSize(Write(c.file, c.bytes)), c.want) << c.file;

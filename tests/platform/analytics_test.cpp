@@ -185,6 +185,21 @@ TEST_F(AnalyticsTest, DesktopSinkAppendsOneJsonLinePerReport) {
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(AnalyticsTest, DesktopSinkStartsAgainAtItsLimitKeepingOneOlderFile) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("gorvath-events-big-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "events.jsonl";
+    std::ofstream(path) << std::string(JsonLinesSink::kMaxBytes, 'x') << '\n';
+    Analytics::SetSink(std::make_shared<JsonLinesSink>(path));
+    umeng().SendEvent(_UMengEventType::BX007);
+    umeng().SendEvent(_UMengEventType::BX007);
+    EXPECT_LT(std::filesystem::file_size(path), 1000u);
+    EXPECT_GT(std::filesystem::file_size(dir / "events.jsonl.1"), JsonLinesSink::kMaxBytes);
+    std::filesystem::remove_all(dir);
+}
+
 class ShopVisitTest : public AnalyticsTest {
   protected:
     void SetUp() override {

@@ -82,6 +82,8 @@ class DialogScene : public GameWorld {
         world->LoadScene("Scenes/Game");
         Frame();  // the game clock's first language change comes a frame after the start
         Frame();
+        // A player who has met the guides, so their overlays stay away.
+        player().TimeTravelGuide = player().FireGuide = player().CrazyGuide = false;
         load_errors = log->Count(engine::LogLevel::Error);
 
         award = world->Find(kAward)->GetComponent<AwardPanel>();

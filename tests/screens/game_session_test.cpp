@@ -3,6 +3,7 @@
 #include "screens/game_session.h"
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,9 +17,13 @@
 #include "engine/asset_paths.h"
 #include "engine/kv_store.h"
 #include "engine/log.h"
+#include "engine/world.h"
 #include "framework/base.h"
 #include "framework/scene_mgr.h"
+#include "platform/platform_host.h"
+#include "platform/scripted_bridge.h"
 #include "screens/top_panel.h"
+#include "tests/fixtures/small_disk.h"
 
 namespace {
 
@@ -48,6 +53,18 @@ class Session : public ::testing::Test {
         }
         return -1;
     }
+    // The day's login reward covers the main screen until the player takes it.
+    void TakeLoginReward(GameSession& s) {
+        for (const char* path : {"Canvas/Mid/DailyPrice/BK/Normal_Button",
+                                 "Canvas/Top/AwardPanel/Kuang/Comfirm_Button"}) {
+            engine::GameObject* o = s.world().Find(path);
+            ASSERT_TRUE(o && o->activeInHierarchy()) << path;
+            const engine::RectF r = o->placement().DrawRect();
+            s.world().input().Press(r.x + r.w / 2, r.y + r.h / 2);
+            s.world().input().Release(r.x + r.w / 2, r.y + r.h / 2);
+            for (int i = 0; i < 10; ++i) s.Frame(1.0 / 30);
+        }
+    }
     std::string& Energy() { return GameDataManager::GetInstance()._playerdata.energy; }
 
     std::filesystem::path dir;
@@ -72,6 +89,7 @@ TEST_F(Session, TapsMadeJustBeforeQuittingAreThereOnTheNextStart) {
         GameSession s(options);
         ASSERT_GT(RunUntilInteractive(s), 0);
         for (int i = 0; i < 40; ++i) s.Frame(1.0 / 30);  // a tick or so
+        TakeLoginReward(s);
         Energy() = "700";
         for (int i = 0; i < 3; ++i) {
             ASSERT_TRUE(s.TapCrystal());
@@ -87,6 +105,95 @@ TEST_F(Session, TapsMadeJustBeforeQuittingAreThereOnTheNextStart) {
     // The new start's first tick pays one second of production on top.
     EXPECT_EQ(Energy(), LongLong::Plus(saved, GameManager::intance->Produce()));
     EXPECT_TRUE(std::filesystem::exists(dir / "save.db"));
+}
+
+// The save lives on a small real disk that fills while the game runs and empties again: the game
+// goes on, taps count, and the file ends with the energy the player had when quitting.
+TEST_F(Session, ADiskThatFillsAndEmptiesLosesNothing) {
+    SmallDisk disk(2 << 20);
+    if (!disk.ok()) GTEST_SKIP() << "mounting a small disk needs root";
+    options.save = disk.path() / "save.db";
+    std::string energy;
+    {
+        GameSession s(options);
+        ASSERT_GT(RunUntilInteractive(s), 0);
+        TakeLoginReward(s);
+        for (int i = 0; i < 40; ++i) s.Frame(1.0 / 30);
+        disk.Fill();
+        Energy() = "1000";
+        for (int i = 0; i < 90; ++i) {
+            if (i % 10 == 0) {
+                ASSERT_TRUE(s.TapCrystal());
+            }
+            s.Frame(1.0 / 30);
+        }
+        ASSERT_TRUE(GameManager::intance->ticking());
+        EXPECT_TRUE(GameManager::intance->saves().failing());
+        ASSERT_TRUE(LongLong::Comepara(Energy(), "1008")) << Energy();
+        disk.Empty();
+        for (int i = 0; i < 45; ++i) s.Frame(1.0 / 30);
+        EXPECT_FALSE(GameManager::intance->saves().failing());
+        energy = Energy();
+        EXPECT_TRUE(s.Quit());
+    }
+    auto store = engine::OpenSqliteStore(options.save);
+    Player saved;
+    FromJson(store->GetString("PlayerData"), saved);
+    EXPECT_EQ(saved.energy, energy);
+}
+
+// Both analytics services start with the game: Umeng through the ad bridge, AppsFlyer through
+// its own manager in the first scene.
+TEST_F(Session, BothAnalyticsServicesStart) {
+    {
+        GameSession s(options);
+        ASSERT_GT(RunUntilInteractive(s), 0);
+    }
+    std::ifstream in(dir / "events.jsonl");
+    int umeng = 0, appsflyer = 0;
+    for (std::string line; std::getline(in, line);) {
+        const auto j = nlohmann::json::parse(line);
+        if (!j.contains("start")) continue;
+        umeng += j["service"] == "umeng";
+        appsflyer += j["service"] == "appsflyer";
+    }
+    EXPECT_EQ(umeng, 1);
+    EXPECT_EQ(appsflyer, 1);
+}
+
+// A player without ads gets no interstitial when idle; one with ads does.
+TEST_F(Session, APlayerWithoutAdsGetsNoInterstitial) {
+    for (const bool no_ads : {true, false}) {
+        SCOPED_TRACE(no_ads ? "no ads" : "ads");
+        {
+            auto store = engine::OpenSqliteStore(options.save);
+            Player player;
+            player.Guide = false;
+            player.Noads = no_ads;
+            store->SetString("PlayerData", ToJson(player));
+        }
+        GameSession s(options);
+        ASSERT_GT(RunUntilInteractive(s), 0);
+        for (int i = 0; i < 50 * 30; ++i) s.Frame(1.0 / 30);  // idle past the interstitial's wait
+        EXPECT_EQ(s.bridge().CallsTo("CreateInterstitial").empty(), no_ads);
+        s.Quit();
+    }
+}
+
+// An ad notice (a failed video) shows on the layer above the dialogs' own, not over them.
+TEST_F(Session, AdNoticesShowOnTheirOwnLayer) {
+    GameSession s(options);
+    ASSERT_GT(RunUntilInteractive(s), 0);
+    ASSERT_TRUE(PlatformHost::Get().reminder);
+    PlatformHost::Get().reminder("No ads available now, try again later");
+    s.Frame(1.0 / 30);
+    engine::GameObject* layer = s.world().Find("Canvas/SecondConmend");
+    ASSERT_NE(layer, nullptr);
+    bool shown = false;
+    for (size_t i = 0; i < layer->childCount(); ++i)
+        shown = shown || (layer->GetChild(i)->name() == "Prefabs/Reminder" &&
+                          layer->GetChild(i)->activeInHierarchy());
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(Session, ATapInTheStartedGameShowsItsFloatingNumberOnTheTopLayer) {

@@ -16,6 +16,7 @@
 #include "framework/event_center.h"
 #include "screens/game_screens.h"
 #include "tests/framework/game_world.h"
+#include "tests/framework/login_reward_taken.h"
 #include "tests/framework/test_store.h"
 #include "upgrades/right.h"
 #include "upgrades/robot_panel.h"
@@ -32,6 +33,7 @@ class MechaButton : public GameWorld {
         GameWorld::SetUp();
         auto owned = std::make_unique<MapStore>();
         GameManager::SkipTutorialOnFreshSave(*owned);
+        SaveLoginRewardTakenToday(*owned);
         engine::SetPrefs(std::move(owned));
         SetAudioBackend(&audio);
         RegisterGameScreens();
@@ -39,6 +41,9 @@ class MechaButton : public GameWorld {
         world->LoadScene("Scenes/Game");
         Frame();
         Frame();
+        // A player who has met the guides, so their overlays stay away.
+        Player& p = GameDataManager::GetInstance()._playerdata;
+        p.TimeTravelGuide = p.FireGuide = p.CrazyGuide = false;
         panel = RobotPanel::instance;
         ASSERT_NE(panel, nullptr);
     }

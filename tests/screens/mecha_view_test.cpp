@@ -6,7 +6,9 @@
 #include <string>
 
 #include "core/game_data_manager.h"
+#include "core/game_manager.h"
 #include "core/tables.h"
+#include "engine/kv_store.h"
 #include "engine/model_view.h"
 #include "screens/game_screens.h"
 #include "screens/rotation.h"
@@ -22,9 +24,15 @@ class MechaArea : public GameWorld {
   protected:
     void SetUp() override {
         GameWorld::SetUp();
+        // A player past the tutorial, whose overlay would take the drags.
+        engine::SetPrefs(engine::MakeMemoryStore());
+        GameManager::SkipTutorialOnFreshSave(engine::Prefs());
         RegisterGameScreens();
         world->LoadScene("Scenes/Game");
         Frame();
+        // The new day's login reward would cover the Mecha; the player has taken it.
+        if (engine::GameObject* daily = world->Find("Canvas/Mid/DailyPrice"))
+            daily->SetActive(false);
     }
 
     engine::GameObject* Robo(int n) {

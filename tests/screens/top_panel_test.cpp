@@ -25,6 +25,7 @@
 #include "platform/sdk_manager.h"
 #include "screens/game_screens.h"
 #include "tests/framework/game_world.h"
+#include "tests/framework/login_reward_taken.h"
 #include "tests/framework/test_store.h"
 
 using engine::GameObject;
@@ -44,6 +45,7 @@ class TopBarScene : public GameWorld {
             std::make_shared<engine::ManualWallClock>(engine::CivilTime{2026, 3, 10, 12}));
         SetAudioBackend(&audio);
         GameManager::SkipTutorialOnFreshSave(*store);
+        SaveLoginRewardTakenToday(*store);
         RegisterGameScreens();
         InstallScreenLinks();
         Start();
@@ -303,6 +305,9 @@ TEST_F(TopBarScene, OpenersOnlyClickWhileTheirPanelsAreMissing) {
         LetSoundsLoad();
         ASSERT_GT(audio.played().size(), sounds);
         EXPECT_EQ(audio.played()[sounds], "Music/Sound/button_ui");
+        // A panel that opened covers the bar; put it away for the next opener.
+        for (const char* panel : {"Canvas/Mid/StorePanel", "Canvas/Mid/SettingPanel"})
+            if (engine::GameObject* o = world->Find(panel)) o->SetActive(false);
     }
     EXPECT_EQ(player().energy, energy) << "an opener is not the crystal";
 }

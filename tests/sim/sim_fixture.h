@@ -29,6 +29,8 @@ class SimTest : public ::testing::Test {
         o.bot = std::move(bot);
         o.seconds = seconds;
         o.seed = seed;
+        // Runs of a bot alone; the tutorial's own run is tested by itself.
+        o.skip_tutorial = true;
         return o;
     }
 

@@ -29,8 +29,14 @@ TEST_F(SimTest, TheTapperEarnsByTapsOnTopOfWhatTheIdlePlayerIsPaid) {
               tapper.taps)
         << "each tap gives at least one energy";
     for (const SimReport* r : {&tapper, &idle}) {
-        EXPECT_EQ(r->presses, 0);
-        EXPECT_TRUE(r->milestones.empty()) << "nothing bought";
+        // The tapper takes the day's login reward, which covers the crystal, and closes its
+        // reward dialog; the idle player never gets that far.
+        EXPECT_EQ(r->presses, r == &tapper ? 2 : 0);
+        for (const SimMilestone& m : r->milestones) {
+            using Kind = SimMilestone::Kind;
+            EXPECT_TRUE(m.kind == Kind::NewDay || m.kind == Kind::LoginReward)
+                << "nothing bought: " << DescribeMilestone(m);
+        }
         EXPECT_EQ(r->rows.back().produce, produce) << "the same production";
         EXPECT_GE(r->rows.back().time, 120);
         EXPECT_LT(r->rows.back().time, 121);
@@ -46,6 +52,22 @@ TEST_F(SimTest, TheReportEndsWithWhatTheGameSaved) {
     EXPECT_EQ(saved.energy, report.rows.back().energy);
     EXPECT_EQ(saved.diamond, report.rows.back().diamond);
     EXPECT_EQ(saved.RebornTimes, report.revolutions);
+}
+
+TEST_F(SimTest, ADefaultRunStartsWithTheTutorialPlayedThroughItsHoles) {
+    SimOptions o = Options("idle", 90);
+    o.skip_tutorial = false;
+    const SimReport r = Play(o);
+    ASSERT_GT(r.tutorial_end, 5) << "the intro alone takes five seconds";
+    EXPECT_LT(r.tutorial_end, 60);
+    EXPECT_GE(std::stoll(r.rows.back().energy), 1000000000LL) << "the tutorial's energy";
+    bool repaired = false, tap_skill = false;
+    for (const SimMilestone& m : r.milestones) {
+        repaired |= m.kind == SimMilestone::Kind::PartLevel && m.id == 0 && m.value == 1;
+        tap_skill |= m.kind == SimMilestone::Kind::Skill && m.id == 2;
+    }
+    EXPECT_TRUE(repaired) << "the free first repair";
+    EXPECT_TRUE(tap_skill) << "the skill upgrade at the end";
 }
 
 TEST_F(SimTest, AnUnknownBotIsRefused) {

@@ -36,6 +36,8 @@ class SkillPage : public UpgradeScene {
         data()._playerdata.Guide = false;
         menu = BotPanel::instance;
         ASSERT_NE(menu, nullptr);
+        // The side menu passes the start-up language on to every skill page.
+        for (int mecha = 1; mecha <= 5; ++mecha) menu->SkillPanel(mecha)->ChangeLan(1);
         OpenTab();
         click_up_ = EventCenter::GetInstance().Subscribe("ClickUp", [this](const std::any&) {
             energy_at_click_up.push_back(data()._playerdata.energy);
@@ -177,12 +179,12 @@ TEST_F(SkillPage, DescriptionsCarryTheValueOfTheLevelInTheirLanguage) {
     EXPECT_EQ(Text(Skill::ClickEnerge, "Describe"),
               "Tap to get energy100%\r\n\r\n<size=25><color=white>Current energy: "
               "5</color></size>");
-    EventCenter::GetInstance().EvenTrigger("ChangeLan", 0);
+    page->ChangeLan(0);  // as the side menu passes a language on
     EXPECT_EQ(Text(Skill::OffMultiply, "Describe"),
               "额外10%离线能量生产\r\n\r\n<size=25><color=white>能量生产: 70%</color></size>");
     EXPECT_EQ(Text(Skill::ClickEnerge, "Describe"),
               "点击能量生产100%\r\n\r\n<size=25><color=white>能量产量: 5</color></size>");
-    EventCenter::GetInstance().EvenTrigger("ChangeLan", 9);  // no such language
+    page->ChangeLan(9);  // no such language
     EXPECT_EQ(page->b3Text2, "能量产量");
 }
 
@@ -369,10 +371,10 @@ TEST_F(SkillPage, ALanguageChangeWhileHiddenWaitsForTheNextShowing) {
     const std::string english = Text(Skill::OffTime, "Describe");
     Press("Tab1");
     ASSERT_FALSE(page->gameObject().activeInHierarchy());
-    EventCenter::GetInstance().EvenTrigger("ChangeLan", 0);
+    // The side menu passes a language on to all five pages, shown or not.
+    for (int mecha = 1; mecha <= 5; ++mecha) menu->SkillPanel(mecha)->ChangeLan(0);
     EXPECT_EQ(page->b2Text2, "离线时间上限");
     EXPECT_EQ(Text(Skill::OffTime, "Describe"), english) << "not redrawn while hidden";
-    // The pages of the other Mechas heard it too.
     EXPECT_EQ(menu->SkillPanel(4)->b1Text1, "额外10%离线能量生产");
     OpenTab();
     EXPECT_EQ(

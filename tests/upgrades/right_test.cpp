@@ -26,7 +26,7 @@ class RightPanel : public UpgradeScene {
         UpgradeScene::SetUp();
         panel = Right::intance;
         ASSERT_NE(panel, nullptr);
-        EventCenter::GetInstance().EvenTrigger("ChangeLan", 1);
+        panel->ChangeLan(1);  // as the side menu passes a language on
         data().lockList.UnLock[0] = true;
         panel->Init(Group(0));
         panel->ReFresh(panel->button_list);
@@ -202,7 +202,7 @@ TEST_F(RightPanel, LockedRowsCannotBePressedAndListWhatTheyNeed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EventCenter::GetInstance().EvenTrigger("ChangeLan", c.language);
+        panel->ChangeLan(c.language);
         data().lockList.condition1[7] = c.c1;
         data().lockList.condition2[7] = c.c2;
         panel->ReFresh(panel->button_list);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/long_long.h"
+#include "core/tools.h"
 #include "engine/log.h"
 #include "framework/config_parts.h"
 #include "framework/event_center.h"
@@ -98,8 +99,11 @@ TEST_F(MechaPanel, SetsItselfUpHiddenOnMechaOneWithTheOthersLocked) {
         EXPECT_FALSE(Interactable(n));
         EXPECT_TRUE(InPanel("Price" + std::to_string(n))->activeSelf());
     }
-    EXPECT_EQ(InPanel("Price2_Text")->GetComponent<engine::Text>()->text, "1.00M");
-    EXPECT_EQ(InPanel("Price5_Text")->GetComponent<engine::Text>()->text, "10.00T");
+    // A price reads the same on its card as in the confirm dialog ("You will use 1M Energy").
+    EXPECT_EQ(InPanel("Price2_Text")->GetComponent<engine::Text>()->text,
+              Tools::NumberToStr(RobotPanel::kPrice[1]));
+    EXPECT_EQ(InPanel("Price2_Text")->GetComponent<engine::Text>()->text, "1M");
+    EXPECT_EQ(InPanel("Price5_Text")->GetComponent<engine::Text>()->text, "10T");
     EXPECT_TRUE(reminders.empty());
 }
 

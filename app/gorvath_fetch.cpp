@@ -1,0 +1,109 @@
+// gorvath-fetch [-H "Name: value"]... URL FILE: one download through the game's download
+// manager, with a progress bar on the terminal and the file's MD5 at the end. FILE appears
+// only once the whole body has arrived; Ctrl-C cancels and leaves nothing behind.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/log.h"
+#include "tools/binary_tools.h"
+#include "tools/debug_console.h"
+#include "tools/download_manager.h"
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+constexpr const char* kUsage =
+    "usage: gorvath-fetch [-H 'Name: value']... [--quiet] URL FILE\n"
+    "Downloads URL into FILE (written beside it under a temporary name, renamed when whole).\n"
+    "Exit 0 when FILE is complete, 1 when the download failed or was cancelled, 2 for usage.\n";
+
+void Bar(float value, bool tty) {
+    const int width = 40;
+    const int filled = int(value * float(width) + 0.5f);
+    std::string bar(size_t(filled), '#');
+    bar.resize(size_t(width), ' ');
+    std::fprintf(stderr, tty ? "\r[%s] %3d%%" : "[%s] %3d%%\n", bar.c_str(), int(value * 100));
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    DownloadHeaders headers;
+    std::string args[2];
+    int n = 0;
+    bool quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "-H" && i + 1 < argc) {
+            const std::string h = argv[++i];
+            const size_t colon = h.find(':');
+            if (colon == std::string::npos || colon == 0) {
+                std::fprintf(stderr, "gorvath-fetch: a header is 'Name: value', not %s\n",
+                             h.c_str());
+                return 2;
+            }
+            const size_t start = h.find_first_not_of(' ', colon + 1);
+            headers[h.substr(0, colon)] = start == std::string::npos ? "" : h.substr(start);
+        } else if (a == "--quiet") {
+            quiet = true;
+        } else if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (n < 2 && !a.empty() && a[0] != '-') {
+            args[n++] = std::string(a);
+        } else {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
+    if (n != 2) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    engine::Debug::AddSink(std::make_shared<engine::StderrSink>());
+    std::signal(SIGINT, [](int) { interrupted = 1; });
+    const bool tty = isatty(STDERR_FILENO);
+
+    bool done = false, ok = false;
+    std::string error;
+    float last = -1;
+    Download d = DownloadManager::Download(
+        args[0], "", "", args[1],
+        [&](float value, const std::string&) {
+            // A pipe gets a line per tenth, a terminal a redrawn bar.
+            if (quiet || (!tty && int(value * 10) == int(last * 10))) return;
+            last = value;
+            Bar(value, tty);
+        },
+        [&](const std::string&, const std::string& why) {
+            done = true;
+            error = why;
+        },
+        [&](const std::string&) { done = ok = true; }, headers);
+    while (!done) {
+        if (interrupted) {
+            d.Cancel();
+            if (tty && !quiet) std::fputc('\n', stderr);
+            std::fprintf(stderr, "gorvath-fetch: cancelled, nothing written to %s\n",
+                         args[1].c_str());
+            return 1;
+        }
+        DownloadManager::WaitForEvents(0.1);
+        DownloadManager::Update();
+    }
+    if (tty && !quiet) std::fputc('\n', stderr);
+    if (!ok) {
+        std::fprintf(stderr, "gorvath-fetch: %s: %s\n", args[0].c_str(), error.c_str());
+        return 1;
+    }
+    std::printf("%s  %s\n", BinaryTools::GetHashFromFile(args[1]).c_str(), args[1].c_str());
+    return 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Copies of the saved records a player can fall back on, kept in the save itself: the last three
+// days (one copy per day, taken at the first save of the day) and one from just before the last
+// Revolution. And the whole save as one line of text, to carry to another machine.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/wall_clock.h"
+
+namespace engine {
+class KeyValueStore;
+}
+
+inline constexpr int kDailyBackups = 3;
+
+struct BackupInfo {
+    int number = 0;      // 1-3: the daily copies, newest first; 4: before the last Revolution
+    std::string taken;   // local date and time, "2026-12-24 09:30"
+    std::string energy;  // the copy's energy, to tell copies apart
+};
+
+// At the first save of a day, keeps today's records as daily copy 1 (the older ones move down,
+// the fourth oldest goes). Cheap on every other save: one comparison of the day.
+void KeepDailyBackup(engine::KeyValueStore& store, const engine::LocalTime& now);
+// The Revolution calls this just before it resets the records.
+void KeepRevolutionBackup(engine::KeyValueStore& store, const engine::LocalTime& now);
+
+std::vector<BackupInfo> ListBackups(const engine::KeyValueStore& store);
+// Puts copy `number` back as the saved records (the current ones are kept as the copy
+// "before restore") and flushes. False, with the reason in `error`, when there is no such copy;
+// the store is then unchanged.
+bool RestoreBackup(engine::KeyValueStore& store, int number, std::string& error);
+
+// The saved records as one line: "gorvath-save-1." Base64 of their JSON "." checksum.
+std::string ExportSave(const engine::KeyValueStore& store);
+// Replaces the saved records with those of an exported line (the current ones are kept as the
+// copy "before import") and flushes. A line that fails its checksum or shape changes nothing:
+// false with the reason in `error`.
+bool ImportSave(engine::KeyValueStore& store, std::string_view line, std::string& error);

@@ -1,0 +1,44 @@
+#pragma once
+// The floating reward: an Energy Box that drifts for 30 seconds from a top corner of the screen
+// to beyond the opposite bottom corner. A tap opens the Energy Box dialog; untapped, it goes
+// back to the pool when its time is up.
+#include "engine/scene.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+
+class FlyingPrice : public engine::Component {
+  public:
+    static constexpr float kSeconds = 30;
+    // How far past the opposite bottom corner the drift ends, in canvas units.
+    static constexpr float kOvershoot = 100;
+    static constexpr std::string_view kPrefab = "Prefabs/Price";
+
+    // The screen in canvas units (the size of the object "Canvas").
+    float screenwidth = 0;
+    float screenhigh = 0;
+    // Seconds left before the reward goes back to the pool.
+    float timeDS = kSeconds;
+    engine::TweenHandle tweener1;
+    engine::TweenHandle tweener2;
+    engine::Handle<engine::Button> button;
+    engine::Handle<engine::GameObject> rect;
+
+    // 1 drifts from the top-right corner, anything else from the top-left.
+    void Move(int a);
+    void Move1();
+    void Move2();
+    // A tap: opens the Energy Box and goes back to the pool.
+    void GetPrice();
+
+  private:
+    void on_awake() override;
+    void on_enable() override;
+    void on_update() override;
+
+    void Drift(engine::Vec2 from, engine::Vec2 to, engine::TweenHandle& tween);
+    void StopDrift();
+    void BackToPool();
+};
+
+// Makes FlyingPrice available to scene and prefab files.
+void RegisterFlyingPriceComponent();

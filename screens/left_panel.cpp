@@ -1,0 +1,233 @@
+#include "screens/left_panel.h"
+
+#include <string>
+
+#include "core/game_data_manager.h"
+#include "core/game_manager.h"
+#include "core/tools.h"
+#include "engine/log.h"
+#include "engine/number_format.h"
+#include "engine/scene_file.h"
+#include "framework/audio_manager.h"
+#include "screens/price_window.h"
+#include "upgrades/right.h"
+#include "upgrades/robot_panel.h"
+
+namespace {
+
+Player& PlayerData() {
+    return GameDataManager::GetInstance()._playerdata;
+}
+
+constexpr std::array<const char*, 5> kChinese = {"每日任务", "科技革新", "时间旅行", "幸运抽奖",
+                                                 "能源狂热"};
+constexpr std::array<const char*, 5> kEnglish = {"Daily Task", "Evolution", "TIME TRAVEL",
+                                                 "LUCK DRAW", "FEVER TIME"};
+
+void Call(const std::function<void(Basepanel&)>& link, const engine::Handle<Basepanel>& panel) {
+    if (link && panel) link(*panel.get());
+}
+
+}  // namespace
+
+LeftPanel::~LeftPanel() {
+    on_destroy();
+}
+
+void LeftPanel::on_destroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void LeftPanel::FindPanels() {
+    engine::Scene& scene = gameObject().scene();
+    struct Slot {
+        engine::Handle<engine::GameObject>& object;
+        engine::Handle<Basepanel>& panel;
+        std::string_view path;
+    };
+    const Slot slots[] = {
+        {DTask, task, kDailyTaskPath},        {Reborn, reborn, kRebornPath},
+        {FutureTimes, time, kTimeTravelPath}, {LuckyTest, lucky, kLuckyPath},
+        {CrazyPanel, crazy, kCrazyPath},      {RobtPanel, robotPanel, kRobotPath}};
+    for (const Slot& s : slots) {
+        if (!s.object) s.object = scene.Find(s.path);
+        if (!s.panel && s.object) s.panel = s.object->GetComponent<Basepanel>();
+        if (!s.panel) engine::Debug::LogWarning("侧边栏暂无面板 " + std::string(s.path));
+    }
+    if (!off) {
+        engine::GameObject* o =
+            GameManager::intance ? GameManager::intance->Offpanel.get() : nullptr;
+        if (!o) o = scene.Find(kOffPath);
+        if (o) off = o->GetComponent<Basepanel>();
+    }
+}
+
+void LeftPanel::on_start() {
+    if (!instance) instance = this;
+    struct Binding {
+        const char* name;
+        void (LeftPanel::*action)();
+    };
+    const Binding bindings[] = {
+        {"button_Left1", &LeftPanel::ShowDailyTask},  {"button_Left2", &LeftPanel::ShowRebornPanel},
+        {"button_Left3", &LeftPanel::ShowFuture},     {"button_Left4", &LeftPanel::ShowLuckyTest},
+        {"button_Left5", &LeftPanel::ShowCrazyPanel}, {"button_Left6", &LeftPanel::ShowRobtPanel}};
+    for (const Binding& b : bindings) {
+        auto* button = GetChildrensComponents<engine::Button>(b.name);
+        if (!button) {
+            engine::Debug::LogError("侧边栏缺少按钮 " + gameObject().path() + "/" + b.name);
+            continue;
+        }
+        // The buttons are part of the menu, so they never outlive `this`.
+        button->onClick.AddListener([this, action = b.action] {
+            AudioManager::GetInstance().PlaySound("button_ui");
+            (this->*action)();
+        });
+    }
+    if (!PlayerData().ReBornButton)
+        if (engine::GameObject* o = gameObject().Find("button_Left2")) o->SetActive(false);
+
+    for (size_t k = 0; k < text.size(); ++k) {
+        const std::string name = "Text" + std::to_string(k + 1);
+        engine::GameObject* o =
+            gameObject().Find("button_Left" + std::to_string(k + 1) + "/" + name);
+        text[k] = o ? o->GetComponent<engine::Text>() : nullptr;
+        if (!text[k]) engine::Debug::LogError("侧边栏缺少文本 " + name);
+    }
+    if (!text6)
+        if (engine::GameObject* o = gameObject().Find("button_Left6/Text6"))
+            text6 = o->GetComponent<engine::Text>();
+    FindPanels();
+
+    // The task rows count what happened before the menu was there.
+    Call(links.InitDailyTask, task);
+    auto& hub = EventCenter::GetInstance();
+    for (const char* event : {"AdsAdd", "PartAdd", "SkillAdd", "CrazyAdd", "TimeTravel"})
+        hub.EvenTrigger(event);
+    if (DTask) DTask->SetActive(false);
+    change_lan_ = hub.Subscribe("ChangeLan", [this](const std::any& info) { ChangeLan(info); });
+
+    // The Mecha panel and the part panel redraw the label when they switch or refresh.
+    engine::Handle<LeftPanel> self(this);
+    auto refresh = [self] {
+        if (self) self->RefreshMechaText();
+    };
+    if (auto* panel = dynamic_cast<RobotPanel*>(robotPanel.get())) panel->leftPanel = refresh;
+    if (auto* right = dynamic_cast<Right*>(rightpanel.get()))
+        right->leftPanel = refresh;
+    else if (Right::intance)
+        Right::intance->leftPanel = refresh;
+    RefreshMechaText();
+}
+
+bool LeftPanel::Show(const engine::Handle<Basepanel>& panel) {
+    Basepanel* p = panel.get();
+    if (!p) return false;
+    p->gameObject().SetActive(true);
+    return true;
+}
+
+void LeftPanel::ShowDailyTask() {
+    if (!Show(task)) return;
+    task->OpenAnimation();
+    Call(links.SortDailyTask, task);
+}
+
+void LeftPanel::ShowRebornPanel() {
+    if (!Show(reborn)) return;
+    Call(links.InitReborn, reborn);
+}
+
+void LeftPanel::ShowFuture() {
+    // The tutorial and the Time travel guide move on from this button even while the panel
+    // itself is missing.
+    const bool shown = Show(time);
+    Player& player = PlayerData();
+    if (player.Guide) {
+        if (GameManager::links.TutorialToStep) GameManager::links.TutorialToStep(5);
+        return;
+    }
+    if (player.TimeTravelGuide) {
+        if (links.DismissTimeTravelGuide) links.DismissTimeTravelGuide();
+        player.TimeTravelGuide = false;
+    }
+    if (shown) time->OpenAnimation();
+}
+
+void LeftPanel::ShowLuckyTest() {
+    if (Show(lucky)) lucky->OpenAnimation();
+}
+
+void LeftPanel::ShowCrazyPanel() {
+    if (!Show(crazy)) return;
+    crazy->OpenAnimation();
+    if (PlayerData().CrazyGuide && GameManager::links.CreateGuide)
+        GameManager::links.CreateGuide("UI/Guide4", "SecondConmend");
+}
+
+void LeftPanel::ShowRobtPanel() {
+    if (Show(robotPanel)) robotPanel->OpenAnimation();
+}
+
+void LeftPanel::RefreshMechaText() {
+    engine::Text* label = text6.get();
+    if (!label || !GameManager::intance) return;
+    const int robottype = PlayerData().robottype;
+    const float p =
+        GameManager::intance->GetRoboProgress(robottype >= 2 && robottype <= 5 ? robottype - 1 : 0);
+    label->text = "Mecha\r\n" +
+                  engine::FloatText(static_cast<float>(static_cast<int>(p * 1000.0f)) / 10.0f) +
+                  "%";
+}
+
+void LeftPanel::ChangeLan(const std::any& info) {
+    const engine::Handle<Basepanel>* order[] = {&reborn,     &task, &time,    &crazy, &lucky,
+                                                &robotPanel, &off,  &confirm, &award, &rightpanel};
+    for (const auto* panel : order)
+        if (Basepanel* p = panel->get()) p->ChangeLan(info);
+    for (const auto& page : robo)
+        if (Basepanel* p = page.get()) p->ChangeLan(info);
+    if (Basepanel* p = PriceWindow.get()) {
+        p->ChangeLan(info);
+        auto* box = dynamic_cast<::PriceWindow*>(p);
+        engine::GameObject* warning = box ? box->confirmpanel.get() : nullptr;
+        if (auto* c = warning ? warning->GetComponent<PriceConfirm>() : nullptr) c->ChangeLan(info);
+    }
+
+    const int* language = std::any_cast<int>(&info);
+    if (!language || (*language != 0 && *language != 1)) return;
+    engine::Debug::Log("切换语言");
+    const bool chinese = *language == 0;
+    const std::string_view font = chinese ? Tools::Chinse : Tools::English;
+    for (size_t k = 0; k < text.size(); ++k) {
+        engine::Text* t = text[k].get();
+        if (!t) continue;
+        t->text = chinese ? kChinese[k] : kEnglish[k];
+        t->font = std::string(font);
+        t->fontSize = kLabelSize;
+    }
+    if (engine::Text* t = text6.get()) {
+        t->font = std::string(font);
+        t->fontSize = kLabelSize;
+    }
+}
+
+void RegisterLeftPanelComponent() {
+    engine::ComponentRegistry::Instance().Register<LeftPanel>(
+        "LeftPanel", [](LeftPanel& p, engine::ComponentFields& f) {
+            f.ReadRef("RobtPanel", p.RobtPanel);
+            f.ReadRef("CrazyPanel", p.CrazyPanel);
+            f.ReadRef("LuckyTest", p.LuckyTest);
+            f.ReadRef("FutureTimes", p.FutureTimes);
+            f.ReadRef("DTask", p.DTask);
+            f.ReadRef("Reborn", p.Reborn);
+            f.ReadRef("off", p.off);
+            f.ReadRef("confirm", p.confirm);
+            f.ReadRef("award", p.award);
+            f.ReadRef("rightpanel", p.rightpanel);
+            for (size_t k = 0; k < p.robo.size(); ++k)
+                f.ReadRef("robo" + std::to_string(k), p.robo[k]);
+            f.ReadRef("PriceWindow", p.PriceWindow);
+            f.ReadRef("text6", p.text6);
+        });
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The side menu of the main screen: six buttons that open the daily tasks, the Revolution,
+// Time travel, the Lucky draw, Fever time and the Mecha panel, the current Mecha's build
+// progress under the Mecha button, and the hub that passes a language change on to the screens
+// that do not listen for it themselves.
+#include <any>
+#include <array>
+#include <functional>
+#include <string_view>
+
+#include "engine/scene.h"
+#include "engine/ui.h"
+#include "framework/basepanel.h"
+#include "framework/event_center.h"
+
+class LeftPanel : public Basepanel {
+  public:
+    // Where each feature panel lives when the scene does not name it. The menu takes the
+    // panel's screen as the first Basepanel on that object; a panel that is not there yet is
+    // skipped by every call.
+    static constexpr std::string_view kDailyTaskPath = "Canvas/Mid/DailyTask";
+    static constexpr std::string_view kRebornPath = "Canvas/Mid/Reborn";
+    static constexpr std::string_view kTimeTravelPath = "Canvas/Mid/TimeTravel";
+    static constexpr std::string_view kLuckyPath = "Canvas/Mid/LuckyTimePanel";
+    static constexpr std::string_view kCrazyPath = "Canvas/Mid/CrazyPanel";
+    static constexpr std::string_view kRobotPath = "Canvas/Mid/RobotPanel";
+    static constexpr std::string_view kOffPath = "Canvas/Mid/OffPanel";
+    static constexpr int kLabelSize = 35;
+
+    // What the menu asks of feature panels beyond opening them and their language. Each is
+    // given the panel's screen and may be empty (the step is then skipped).
+    struct Links {
+        std::function<void(Basepanel& task)> InitDailyTask;  // DailyTask.Init
+        std::function<void(Basepanel& task)> SortDailyTask;  // DailyTask.Paixu
+        std::function<void(Basepanel& reborn)> InitReborn;   // Reborn.Init
+        std::function<void()> DismissTimeTravelGuide;        // TimeTravelGuide.Xiaohui
+    };
+    static inline Links links;
+
+    // The menu of the running game scene, or null.
+    static inline LeftPanel* instance = nullptr;
+
+    // The feature panels' objects (the scene may set them; else found at the paths above).
+    engine::Handle<engine::GameObject> RobtPanel;
+    engine::Handle<engine::GameObject> CrazyPanel;
+    engine::Handle<engine::GameObject> LuckyTest;
+    engine::Handle<engine::GameObject> FutureTimes;
+    engine::Handle<engine::GameObject> DTask;
+    engine::Handle<engine::GameObject> Reborn;
+    // Their screens, looked up on those objects when the menu is first shown.
+    engine::Handle<Basepanel> robotPanel;
+    engine::Handle<Basepanel> crazy;
+    engine::Handle<Basepanel> lucky;
+    engine::Handle<Basepanel> time;
+    engine::Handle<Basepanel> task;
+    engine::Handle<Basepanel> reborn;
+    // The other screens that hear the language from the menu, set in the scene.
+    engine::Handle<Basepanel> off;
+    engine::Handle<Basepanel> confirm;
+    engine::Handle<Basepanel> award;
+    engine::Handle<Basepanel> rightpanel;
+    std::array<engine::Handle<Basepanel>, 5> robo;
+    engine::Handle<Basepanel> PriceWindow;
+    std::array<engine::Handle<engine::Text>, 5> text;
+    engine::Handle<engine::Text> text6;
+
+    ~LeftPanel() override;
+
+    void ShowDailyTask();
+    void ShowRebornPanel();
+    void ShowFuture();
+    void ShowLuckyTest();
+    void ShowCrazyPanel();
+    void ShowRobtPanel();
+    // Redraws the Mecha label: the current Mecha's progress under the word Mecha.
+    void RefreshMechaText();
+    void ChangeLan(const std::any& info) override;
+
+  private:
+    void on_start() override;
+    void on_destroy() override;
+    void FindPanels();
+    // Shows `panel`'s object; false when the panel is not in the scene.
+    static bool Show(const engine::Handle<Basepanel>& panel);
+
+    EventSubscription change_lan_;
+};
+
+// Makes LeftPanel available to scene files, with its scene-set fields.
+void RegisterLeftPanelComponent();

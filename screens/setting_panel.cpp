@@ -1,0 +1,209 @@
+#include "screens/setting_panel.h"
+
+#include <algorithm>
+
+#include "core/game_data_manager.h"
+#include "core/tools.h"
+#include "engine/log.h"
+#include "engine/scene_file.h"
+#include "framework/audio_manager.h"
+#include "framework/event_center.h"
+#include "platform/android_tools.h"
+#include "screens/dialog_texts.h"
+
+namespace {
+
+Player& PlayerData() {
+    return GameDataManager::GetInstance()._playerdata;
+}
+
+float Unit(int volume) {
+    return static_cast<float>(volume) / 100.0f;
+}
+
+}  // namespace
+
+SettingPanel::~SettingPanel() {
+    on_destroy();
+}
+
+void SettingPanel::on_destroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void SettingPanel::on_panel_awake() {
+    instance = this;
+    music_text_ = GetChildrensComponents<engine::Text>("Music_Text");
+    sound_text_ = GetChildrensComponents<engine::Text>("Sound_Text");
+    chosen_ = GetChildrensComponents<engine::Text>("Chosen");
+    music_fill_ = GetChildrensComponents<engine::Image>("MusicFill");
+    sound_fill_ = GetChildrensComponents<engine::Image>("SoundFill");
+    if (!music_text_ || !sound_text_ || !chosen_ || !music_fill_ || !sound_fill_)
+        engine::Debug::LogError("设置面板缺少控件 " + gameObject().path());
+}
+
+void SettingPanel::on_start() {
+    struct Binding {
+        const char* name;
+        void (SettingPanel::*action)();
+    };
+    const Binding bindings[] = {
+        {"Confirm", &SettingPanel::Comfirm},        {"Close", &SettingPanel::Cancle},
+        {"MusicUp", &SettingPanel::MusicUP},        {"MusicDown", &SettingPanel::MusicDown},
+        {"SoundUp", &SettingPanel::SoundUP},        {"SoundDown", &SettingPanel::SoundDown},
+        {"Language", &SettingPanel::ChangeLanguge}, {"Rate", &SettingPanel::RateButton},
+        {"Share", &SettingPanel::ShareButton}};
+    for (const Binding& b : bindings) {
+        auto* control = GetChildrensComponents<engine::Button>(b.name);
+        if (!control) {
+            engine::Debug::LogError("设置面板缺少按钮 " + gameObject().path() + "/" + b.name);
+            continue;
+        }
+        // The buttons are part of this panel, so they never outlive `this`.
+        control->onClick.AddListener([this, action = b.action] { (this->*action)(); });
+    }
+    Load();
+    // The scene shows the dialog once at load only so that it can set itself up and hide.
+    gameObject().SetActive(false);
+}
+
+void SettingPanel::on_enable() {
+    if (started()) Load();
+}
+
+void SettingPanel::Load() {
+    const Player& player = PlayerData();
+    MusicVolume = player.Bkvolume;
+    SoundVolume = player.Soundvolume;
+    language = player.Language;
+    ShowVolumes();
+    ShowChosen(true);
+}
+
+void SettingPanel::ShowVolumes() {
+    if (auto* t = music_text_.get()) t->text = A + std::to_string(MusicVolume);
+    if (auto* f = music_fill_.get()) f->fillAmount = Unit(MusicVolume);
+    if (auto* t = sound_text_.get()) t->text = A + std::to_string(SoundVolume);
+    if (auto* f = sound_fill_.get()) f->fillAmount = Unit(SoundVolume);
+}
+
+void SettingPanel::ShowChosen(bool with_font) {
+    engine::Text* t = chosen_.get();
+    if (language != _Language::chinese && language != _Language::english) {
+        engine::Debug::Log("逻辑上不会出现词条");
+        return;
+    }
+    if (!t) return;
+    const bool chinese = language == _Language::chinese;
+    t->text = chinese ? "中文" : "English";
+    if (with_font) {
+        const Tools::Font font = chinese ? Tools::Chines30 : Tools::English30;
+        t->font = std::string(font.name);
+        t->fontSize = font.size;
+    }
+}
+
+void SettingPanel::SetMusic(int volume) {
+    MusicVolume = std::clamp(volume, 0, kMaxVolume);
+    AudioManager::GetInstance().ChangeBkValue(Unit(MusicVolume));
+    ShowVolumes();
+}
+
+void SettingPanel::SetSound(int volume) {
+    AudioManager::GetInstance().PlaySound("button_ui");
+    SoundVolume = std::clamp(volume, 0, kMaxVolume);
+    AudioManager::GetInstance().ChangeSoundValue(Unit(SoundVolume));
+    ShowVolumes();
+}
+
+void SettingPanel::MusicUP() {
+    SetMusic(MusicVolume + 1);
+}
+
+void SettingPanel::MusicDown() {
+    SetMusic(MusicVolume - 1);
+}
+
+void SettingPanel::SoundUP() {
+    SetSound(SoundVolume + 1);
+}
+
+void SettingPanel::SoundDown() {
+    SetSound(SoundVolume - 1);
+}
+
+void SettingPanel::ChangeLanguge() {
+    AudioManager::GetInstance().PlaySound("button_ui");
+    switch (language) {
+        case _Language::chinese:
+            language = _Language::english;
+            break;
+        case _Language::english:
+            language = _Language::chinese;
+            break;
+        default:
+            break;
+    }
+    // The font of "Chosen" stays until the dialog is shown again.
+    ShowChosen(false);
+}
+
+void SettingPanel::Comfirm() {
+    AudioManager& audio = AudioManager::GetInstance();
+    audio.ChangeBkValue(Unit(MusicVolume));
+    audio.ChangeSoundValue(Unit(SoundVolume));
+    Player& player = PlayerData();
+    player.Bkvolume = MusicVolume;
+    player.Soundvolume = SoundVolume;
+    player.Language = language;
+    // Always raised, also for an unchanged language, so every screen applies its words again.
+    EventCenter::GetInstance().EvenTrigger("ChangeLan", static_cast<int>(language));
+    CloseAnimation();
+}
+
+void SettingPanel::Cancle() {
+    const Player& player = PlayerData();
+    AudioManager& audio = AudioManager::GetInstance();
+    audio.ChangeBkValue(Unit(player.Bkvolume));
+    audio.ChangeSoundValue(Unit(player.Soundvolume));
+    CloseAnimation();
+}
+
+void SettingPanel::RateButton() {
+    AudioManager::GetInstance().PlaySound("button_ui");
+    OpenStorePage();
+}
+
+void SettingPanel::ShareButton() {
+    AudioManager::GetInstance().PlaySound("button_ui");
+    share_ = StartShare(owner());
+}
+
+void SettingPanel::ChangeLan(const std::any& info) {
+    const auto lan = dialogs::LanguageOf(info);
+    if (!lan) return;
+    const bool cn = *lan == 0;
+    dialogs::Say(Mucsic.get(), *lan, cn ? "音乐" : "Music", 50);
+    dialogs::Say(Sound.get(), *lan, cn ? "音效" : "Sound", 50);
+    dialogs::Say(Lan.get(), *lan, cn ? "语言" : "Language", 50);
+    dialogs::Say(button.get(), *lan, cn ? "确定" : "OK", 50);
+    dialogs::Say(Share.get(), *lan, cn ? "分享" : "Share", 35);
+    dialogs::Say(Record.get(), *lan, cn ? "评论" : "Rate us", 35);
+    A = cn ? "当前音量：" : "Volume :";
+    // The read-outs take the new words (and the language's font) at once.
+    for (auto* t : {music_text_.get(), sound_text_.get()})
+        if (t) t->font = std::string(cn ? Tools::Chinse : Tools::English);
+    ShowVolumes();
+}
+
+void RegisterSettingPanelComponent() {
+    engine::ComponentRegistry::Instance().Register<SettingPanel>(
+        "SettingPanel", [](SettingPanel& p, engine::ComponentFields& f) {
+            f.ReadRef("Mucsic", p.Mucsic);
+            f.ReadRef("Sound", p.Sound);
+            f.ReadRef("Lan", p.Lan);
+            f.ReadRef("button", p.button);
+            f.ReadRef("Share", p.Share);
+            f.ReadRef("Record", p.Record);
+        });
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The settings dialog: music and sound volumes heard at once while editing, the language, and
+// the store page and the invite. "Confirm" keeps the edits and tells every screen the
+// language; "Close" gives back the saved volumes.
+#include <any>
+#include <string>
+
+#include "core/records.h"
+#include "engine/scene.h"
+#include "engine/tasks.h"
+#include "engine/ui.h"
+#include "framework/basepanel.h"
+
+class SettingPanel : public Basepanel {
+  public:
+    static constexpr int kMaxVolume = 100;
+
+    // The dialog of the running game scene, or null.
+    static inline SettingPanel* instance = nullptr;
+
+    // The values being edited, taken from the player each time the dialog is shown.
+    int MusicVolume = 100;
+    int SoundVolume = 100;
+    _Language language = _Language::english;
+    // Labels: music, sound, language, the confirm button, share, rate.
+    engine::Handle<engine::Text> Mucsic;
+    engine::Handle<engine::Text> Sound;
+    engine::Handle<engine::Text> Lan;
+    engine::Handle<engine::Text> button;
+    engine::Handle<engine::Text> Share;
+    engine::Handle<engine::Text> Record;
+    // The words before each volume read-out.
+    std::string A = "当前音量：";
+
+    ~SettingPanel() override;
+
+    void MusicUP();
+    void MusicDown();
+    void SoundUP();
+    void SoundDown();
+    void ChangeLanguge();
+    // "Confirm": keeps the volumes and the language, and raises "ChangeLan" with it.
+    void Comfirm();
+    // "Close": gives the audio the saved volumes again and drops the edits.
+    void Cancle();
+    void RateButton();
+    void ShareButton();
+    void ChangeLan(const std::any& info) override;
+
+  private:
+    void on_panel_awake() override;
+    void on_start() override;
+    void on_enable() override;
+    void on_destroy() override;
+
+    // Takes the player's values and redraws the dialog with them.
+    void Load();
+    void SetMusic(int volume);
+    void SetSound(int volume);
+    void ShowVolumes();
+    void ShowChosen(bool with_font);
+
+    engine::Handle<engine::Text> music_text_;
+    engine::Handle<engine::Text> sound_text_;
+    engine::Handle<engine::Text> chosen_;
+    engine::Handle<engine::Image> music_fill_;
+    engine::Handle<engine::Image> sound_fill_;
+    engine::TaskHandle share_;
+};
+
+// Makes SettingPanel available to scene files, with its scene-set fields.
+void RegisterSettingPanelComponent();

@@ -1,0 +1,31 @@
+#pragma once
+// What a keen player does with the main screen's extras: taps two floating rewards in three
+// and watches the Energy Box's video, and takes the shop's free gems now and then.
+#include "engine/scene.h"
+#include "sim/simulator.h"
+
+class ScreensPlay {
+  public:
+    // How long the player takes to notice a floating reward, and how often it visits the shop.
+    static constexpr double kReaction = 3;
+    static constexpr double kShopEvery = 20 * 60;
+
+    // One frame of the player's attention.
+    void Play(SimPlayer& player);
+
+  private:
+    void FloatingRewards(SimPlayer& player);
+    void FreeGems(SimPlayer& player);
+    // Closes the reward dialog once it shows what was paid.
+    static void CloseRewardDialog(SimPlayer& player);
+
+    bool reward_shown_ = false;
+    int rewards_seen_ = 0;
+    double tap_reward_at_ = -1;
+    bool box_open_ = false;
+
+    double next_shop_at_ = kShopEvery;
+    int shop_step_ = 0;
+    int gems_before_ = 0;
+    double shop_wait_until_ = 0;
+};

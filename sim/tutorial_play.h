@@ -1,0 +1,10 @@
+#pragma once
+// A new player going through the tutorial: each call presses what the tutorial shows, the way
+// a finger would: the middle of the hole, the tutorial's own buttons, the reward dialog's
+// confirm, or anywhere on the screen while any tap will do.
+namespace engine {
+class World;
+}
+
+// One press (down and up) for the next frame; false once no tutorial is running.
+bool PlayTutorialTap(engine::World& world);

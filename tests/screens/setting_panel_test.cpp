@@ -1,0 +1,165 @@
+// The settings dialog in the real game scene, opened from the top bar and played by taps: the
+// volumes heard at once and clamped, "Close" giving the saved ones back, the language toggle,
+// "Confirm" keeping the edits and telling every screen, and rate and share.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "framework/game_settings.h"
+#include "platform/android_tools.h"
+#include "screens/setting_panel.h"
+#include "tests/screens/screen_scene.h"
+
+namespace {
+
+const std::string kPanel = "Canvas/Mid/SettingPanel";
+const std::string kKuang = kPanel + "/Kuang/";
+
+class Settings : public ScreenScene {
+  protected:
+    void SetUp() override {
+        ScreenScene::SetUp();
+        Start();
+        Record({"ChangeLan"});
+    }
+    void TearDown() override {
+        GameSettings::Clear();
+        ScreenScene::TearDown();
+    }
+    void Open() {
+        TapOn("Canvas/Bot/MainScreen/TopPanel/TopBar/Setting_Button");
+        Settle();
+        ASSERT_TRUE(Shown(kPanel));
+    }
+    void Press(const char* button, int times = 1) {
+        for (int i = 0; i < times; ++i) TapOn(kKuang + button);
+    }
+    AudioManager& sound() { return AudioManager::GetInstance(); }
+    float Fill(const char* bar) {
+        auto* image = Get<engine::Image>(kKuang + bar);
+        return image ? image->fillAmount : -1;
+    }
+};
+
+TEST_F(Settings, ANewPlayerSeesEnglishAndFullVolumes) {
+    Open();
+    EXPECT_EQ(TextOf(kKuang + "Music_Text"), "Volume :100");
+    EXPECT_EQ(TextOf(kKuang + "Sound_Text"), "Volume :100");
+    EXPECT_FLOAT_EQ(Fill("MusicBar/MusicFill"), 1);
+    EXPECT_EQ(TextOf(kKuang + "Language/Chosen"), "English");
+    EXPECT_EQ(TextOf(kKuang + "Confirm/Confirm_Text"), "OK");
+    EXPECT_EQ(TextOf(kKuang + "Rate/Record_Text"), "Rate us");
+}
+
+TEST_F(Settings, VolumesAreHeardAtOnceAndStayWithinZeroAndHundred) {
+    struct Case {
+        int saved_music, saved_sound;
+        const char* button;
+        int presses;
+        int music, sound;
+    };
+    const Case cases[] = {
+        {100, 50, "MusicUp", 1, 100, 50},   // already at the top
+        {100, 50, "MusicDown", 3, 97, 50},  //
+        {40, 1, "SoundDown", 2, 40, 0},     // stops at 0
+        {40, 99, "SoundUp", 3, 40, 100},    // stops at 100
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " x" + std::to_string(c.presses));
+        player().Bkvolume = c.saved_music;
+        player().Soundvolume = c.saved_sound;
+        sound().ChangeBkValue(c.saved_music / 100.0f);  // as the game clock does at start
+        sound().ChangeSoundValue(c.saved_sound / 100.0f);
+        Open();
+        Sounds();
+        Press(c.button, c.presses);
+        auto* panel = SettingPanel::instance;
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->MusicVolume, c.music);
+        EXPECT_EQ(panel->SoundVolume, c.sound);
+        EXPECT_FLOAT_EQ(sound().Bkvalue(), c.music / 100.0f);
+        EXPECT_FLOAT_EQ(sound().SoundValue(), c.sound / 100.0f);
+        EXPECT_EQ(TextOf(kKuang + "Music_Text"), "Volume :" + std::to_string(c.music));
+        EXPECT_FLOAT_EQ(Fill("SoundBar/SoundFill"), c.sound / 100.0f);
+        // The sound buttons click, even at the end of their range; the music ones do not.
+        const bool sound_button = std::string(c.button).starts_with("Sound");
+        const auto clicks = Sounds();
+        EXPECT_EQ(static_cast<int>(std::count(clicks.begin(), clicks.end(), "button_ui")),
+                  sound_button ? c.presses : 0);
+        EXPECT_EQ(player().Bkvolume, c.saved_music) << "nothing saved before Confirm";
+        Press("Close");
+        EXPECT_FALSE(Shown(kPanel));
+        EXPECT_FLOAT_EQ(sound().Bkvalue(), c.saved_music / 100.0f) << "Close undoes";
+        EXPECT_FLOAT_EQ(sound().SoundValue(), c.saved_sound / 100.0f);
+    }
+    EXPECT_TRUE(TakeEvents().empty()) << "Close tells no screen anything";
+}
+
+TEST_F(Settings, ConfirmKeepsTheEditsAndAlwaysTellsEveryScreen) {
+    struct Case {
+        int toggles;
+        _Language saved;
+        const char* event;
+        const char* shop_caption;
+        const char* side_label;
+    };
+    // Toggled twice is the language it was: still raised, and every screen applies it again.
+    const Case cases[] = {{1, _Language::chinese, "ChangeLan:0", "商城", "每日任务"},
+                          {2, _Language::chinese, "ChangeLan:0", "商城", "每日任务"},
+                          {1, _Language::english, "ChangeLan:1", "Shop", "Daily Task"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event + std::string(" after toggles: ") + std::to_string(c.toggles));
+        Open();
+        Press("MusicDown", 2);
+        Press("Language", c.toggles);
+        Press("Confirm");
+        EXPECT_FALSE(Shown(kPanel));
+        EXPECT_EQ(player().Language, c.saved);
+        EXPECT_EQ(TakeEvents(), std::vector<std::string>{c.event});
+        EXPECT_EQ(TextOf("Canvas/Bot/MainScreen/TopPanel/TopBar/Store_Button/Text"),
+                  c.shop_caption);
+        EXPECT_EQ(TextOf("Canvas/Bot/MainScreen/LeftPanel/button_Left1/Text1"), c.side_label);
+        EXPECT_FLOAT_EQ(sound().Bkvalue(), player().Bkvolume / 100.0f);
+    }
+    EXPECT_EQ(player().Bkvolume, 94) << "two steps down at each of three visits";
+    // The dialog itself speaks the saved language when shown again.
+    Open();
+    EXPECT_EQ(TextOf(kKuang + "Language/Chosen"), "English");
+    EXPECT_EQ(TextOf(kKuang + "Music_Text"), "Volume :94");
+}
+
+TEST_F(Settings, ChineseWordsAndTheEditedLanguageDroppedByClose) {
+    Open();
+    Press("Language");
+    EXPECT_EQ(TextOf(kKuang + "Language/Chosen"), "中文");
+    Press("Close");
+    EXPECT_EQ(player().Language, _Language::english);
+    EventCenter::GetInstance().EvenTrigger("ChangeLan", 0);
+    Open();
+    EXPECT_EQ(TextOf(kKuang + "Language/Chosen"), "English") << "the toggle was dropped";
+    EXPECT_EQ(TextOf(kKuang + "Music_Label"), "音乐");
+    EXPECT_EQ(TextOf(kKuang + "Share/Share_Text"), "分享");
+    EXPECT_EQ(TextOf(kKuang + "Music_Text"), "当前音量：100");
+}
+
+TEST_F(Settings, RateOpensTheStorePageAndShareOffersTheInvite) {
+    GameSettings::Set("share_link", "https://example.invalid/gorvath");
+    GameSettings::Set("store_link", "market://details?id=example.gorvath");
+    std::vector<std::string> links;
+    std::vector<std::string> copied;
+    PlatformHost& host = PlatformHost::Get();
+    host.openUrl = [&links](std::string_view url) { links.emplace_back(url); };
+    host.copyToClipboard = [&copied](std::string_view text) { copied.emplace_back(text); };
+    Open();
+    Press("Rate");
+    EXPECT_EQ(links, std::vector<std::string>{"market://details?id=example.gorvath"});
+    Press("Share");
+    Advance(0.5);
+    EXPECT_EQ(copied, std::vector<std::string>{ShareText()})
+        << "the desktop shares through the clipboard";
+    EXPECT_TRUE(Shown(kPanel)) << "neither closes the dialog";
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// The side menu in the real game scene: its buttons, the hidden Revolution button, the set-up
+// it does for the daily tasks, and the language it passes on to the screens that do not listen.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/log.h"
+#include "screens/left_panel.h"
+#include "tests/screens/screen_scene.h"
+#include "upgrades/bot_panel.h"
+#include "upgrades/right5.h"
+
+namespace {
+
+const std::string kMenu = "Canvas/Bot/MainScreen/LeftPanel";
+
+// Stands in for a feature panel another screen builds: it writes down what the menu asks.
+class FakePanel : public Basepanel {
+  public:
+    std::vector<std::string>* log = nullptr;
+    void ChangeLan(const std::any& info) override {
+        const int* lan = std::any_cast<int>(&info);
+        Write("lan" + std::to_string(lan ? *lan : -1));
+    }
+    void Write(const std::string& what) {
+        if (log) log->push_back(gameObject().name() + ":" + what);
+    }
+};
+
+class SideMenu : public ScreenScene {
+  protected:
+    // Stand-ins for the booster panels, in place of the real ones at the places the menu looks
+    // for them, made before it first shows: they write down what the menu asks. The daily tasks
+    // and the Revolution are the real ones.
+    void StartWithFeaturePanels() {
+        world->LoadScene("Scenes/Game");
+        engine::GameObject* mid = At("Canvas/Mid");
+        for (const char* name : {"TimeTravel", "LuckyTimePanel", "CrazyPanel", "OffPanel"}) {
+            if (engine::GameObject* real = world->Find(std::string("Canvas/Mid/") + name))
+                world->scene().DestroyImmediate(real);
+            auto* panel = mid->scene().CreateObject(name, mid)->AddComponent<FakePanel>();
+            panel->log = &calls;
+        }
+        LeftPanel::links.DismissTimeTravelGuide = [this] { calls.push_back("Xiaohui"); };
+        Frame();
+        Frame();
+        PutAwayLoginReward();
+    }
+    // The scene reads the saved player when it starts: a player past the tutorial.
+    void SaveRevolutionFlag(bool flag) {
+        player().Guide = false;
+        player().ReBornButton = flag;
+        GameDataManager::GetInstance().SaveByPlayerfres();
+    }
+    void TearDown() override {
+        LeftPanel::links = {};
+        ScreenScene::TearDown();
+    }
+    void Tap(const char* button) {
+        TapOn(kMenu + "/" + button);
+        Settle();
+    }
+
+    std::vector<std::string> calls;
+};
+
+TEST_F(SideMenu, RevolutionButtonWaitsForItsFlag) {
+    struct Case {
+        bool flag;
+        bool shown;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(c.flag);
+        SaveRevolutionFlag(c.flag);
+        Start();
+        EXPECT_EQ(Shown(kMenu + "/button_Left2"), c.shown);
+        for (const char* other :
+             {"button_Left1", "button_Left3", "button_Left4", "button_Left5", "button_Left6"})
+            EXPECT_TRUE(Shown(kMenu + "/" + other)) << other;
+    }
+}
+
+TEST_F(SideMenu, EachButtonOpensItsPanelWithAClick) {
+    SaveRevolutionFlag(true);
+    Start();
+    Sounds();
+    engine::ScopedLogCapture log;
+    struct Case {
+        const char* button;
+        const char* panel;
+    };
+    for (const Case& c :
+         {Case{"button_Left3", "Canvas/Mid/TimeTravel"},
+          Case{"button_Left4", "Canvas/Mid/LuckyTimePanel"},
+          Case{"button_Left1", "Canvas/Mid/DailyTask"}, Case{"button_Left2", "Canvas/Mid/Reborn"},
+          Case{"button_Left6", "Canvas/Mid/RobotPanel"},
+          // Last: a first Fever time brings its guide over the screen.
+          Case{"button_Left5", "Canvas/Mid/CrazyPanel"}}) {
+        SCOPED_TRACE(c.button);
+        Tap(c.button);
+        EXPECT_TRUE(Shown(c.panel));
+        const std::vector<std::string> sounds = Sounds();
+        EXPECT_NE(std::find(sounds.begin(), sounds.end(), "button_ui"), sounds.end());
+        At(c.panel)->SetActive(false);
+    }
+    EXPECT_EQ(log->Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(SideMenu, SetsUpTheDailyTasksAndOpensEachFeaturePanel) {
+    Record({"AdsAdd", "PartAdd", "SkillAdd", "CrazyAdd", "TimeTravel"});
+    StartWithFeaturePanels();
+    // The first launch's new day raises some of them again later.
+    const auto raised = TakeEvents();
+    ASSERT_GE(raised.size(), 5u);
+    EXPECT_EQ(
+        std::vector<std::string>(raised.begin(), raised.begin() + 5),
+        (std::vector<std::string>{"AdsAdd", "PartAdd", "SkillAdd", "CrazyAdd", "TimeTravel"}));
+    EXPECT_FALSE(At("Canvas/Mid/DailyTask")->activeSelf()) << "hidden once set up";
+
+    player().ReBornButton = true;
+    At(kMenu + "/button_Left2")->SetActive(true);  // as the Revolution would show it
+    player().Guide = false;
+    player().TimeTravelGuide = true;
+    player().CrazyGuide = true;
+    std::vector<std::string> guides;
+    GameManager::links.CreateGuide = [&guides](std::string_view guide, std::string_view layer) {
+        guides.push_back(std::string(guide) + "@" + std::string(layer));
+    };
+    struct Case {
+        const char* button;
+        const char* panel;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"button_Left1", "DailyTask", {}},           {"button_Left2", "Reborn", {}},
+        {"button_Left3", "TimeTravel", {"Xiaohui"}}, {"button_Left4", "LuckyTimePanel", {}},
+        {"button_Left5", "CrazyPanel", {}},
+    };
+    calls.clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Tap(c.button);
+        EXPECT_TRUE(Shown(std::string("Canvas/Mid/") + c.panel));
+        EXPECT_EQ(calls, c.calls);
+        calls.clear();
+        At(std::string("Canvas/Mid/") + c.panel)->SetActive(false);
+    }
+    EXPECT_FALSE(player().TimeTravelGuide) << "the Time travel guide is done with";
+    EXPECT_EQ(guides, std::vector<std::string>{"UI/Guide4@SecondConmend"});
+
+    // During the tutorial the Time travel button moves the tutorial on instead of popping in.
+    std::vector<int> steps;
+    GameManager::links.TutorialToStep = [&steps](int step) { steps.push_back(step); };
+    player().Guide = true;
+    Tap("button_Left3");
+    EXPECT_EQ(steps, std::vector<int>{5});
+    EXPECT_TRUE(Shown("Canvas/Mid/TimeTravel"));
+}
+
+TEST_F(SideMenu, PassesTheLanguageOnInOrderAndToAllFiveSkillPages) {
+    StartWithFeaturePanels();
+    ASSERT_NE(BotPanel::instance, nullptr);
+    // Pages of Mechas not bought yet hear it too.
+    std::vector<Right5*> pages;
+    for (int mecha = 1; mecha <= 5; ++mecha) pages.push_back(BotPanel::instance->SkillPanel(mecha));
+    const std::string top = "Canvas/Top/";
+    struct Case {
+        int language;
+        const char* label1;
+        const char* font;
+        const char* skill;
+        const char* confirm_title;
+        const char* box_title;
+        const char* warning_ok;
+        const char* mecha_title;
+    };
+    const Case cases[] = {
+        {0, "每日任务", "DroidSansChinese", "额外10%离线能量生产", "你确定吗？", "恭喜获得", "确定",
+         "切换机体"},
+        {1, "Daily Task", "Arial", "Extra 10% offline energy", "Are you sure？", "Congratulations",
+         "OK", "Mecha"},
+        // Another number changes nothing, but still reaches every screen.
+        {7, "Daily Task", "Arial", "Extra 10% offline energy", "Are you sure？", "Congratulations",
+         "OK", "Mecha"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        // Twice: the screens that listen as well hear it a second time, to no harm.
+        for (int i = 0; i < 2; ++i) {
+            calls.clear();
+            EventCenter::GetInstance().EvenTrigger("ChangeLan", c.language);
+        }
+        const std::string l = "lan" + std::to_string(c.language);
+        EXPECT_EQ(calls, (std::vector<std::string>{"TimeTravel:" + l, "CrazyPanel:" + l,
+                                                   "LuckyTimePanel:" + l, "OffPanel:" + l}));
+        auto* label = Get<engine::Text>(kMenu + "/button_Left1/Text1");
+        EXPECT_EQ(label->text, c.label1);
+        EXPECT_EQ(label->font, c.font);
+        EXPECT_EQ(label->fontSize, 35);
+        EXPECT_EQ(Get<engine::Text>(kMenu + "/button_Left6/Text6")->font, c.font);
+        for (Right5* page : pages) {
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->b1Text1, c.skill);
+        }
+        EXPECT_EQ(TextOf(top + "ComformPanel/Kuang/Tital_Text"), c.confirm_title);
+        EXPECT_EQ(TextOf(top + "EnergyBox/PriceWindow/Kuang/Title"), c.box_title);
+        EXPECT_EQ(TextOf(top + "EnergyBox/PriceConfirm/Kuang/Button/confirm"), c.warning_ok);
+        EXPECT_EQ(TextOf("Canvas/Mid/RobotPanel/BK/Window_Text"), c.mecha_title);
+        // The daily tasks hear it only from the menu. (The Revolution dialog takes the saved
+        // language each time it is prepared.)
+        EXPECT_EQ(TextOf("Canvas/Mid/DailyTask/BK/Text"), c.label1);
+    }
+}
+
+}  // namespace

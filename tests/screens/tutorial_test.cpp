@@ -1,0 +1,215 @@
+// The tutorial in the real game scene: a new player's save in memory, a headless world, taps
+// through the input path at the places a finger would press.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/long_long.h"
+#include "screens/guide_manager.h"
+#include "tests/screens/guide_scene.h"
+
+using engine::GameObject;
+
+namespace {
+
+constexpr const char* kGuide = "Canvas/Mid/GuideManager";
+
+class TutorialScene : public GuideScene {
+  protected:
+    void SetUp() override {
+        GameWorld::SetUp();
+        Load(true);
+        guide = GuideManager::intance;
+        ASSERT_NE(guide, nullptr);
+    }
+    bool Shown(const std::string& step) { return ShownAt(std::string(kGuide) + "/" + step); }
+    void TapHole() { GuideScene::TapHole(*guide); }
+    void ExpectHoleOver(std::string_view target) { GuideScene::ExpectHoleOver(*guide, target); }
+    void PlayIntro() {
+        TapAnywhere();
+        TapAnywhere();
+        TapAnywhere();
+        Advance(5.1);
+        ASSERT_TRUE(Shown("step03"));
+        TapAnywhere();
+        ASSERT_TRUE(Shown("step1"));
+    }
+    void PlayRepairs() {
+        TapOn(std::string(kGuide) + "/step1");
+        TapOn(std::string(kGuide) + "/step1");
+        TapAnywhere();
+        ASSERT_TRUE(Shown("click"));
+    }
+    // Crystal taps through the hole until the tutorial moves on to the arm.
+    int PlayCrystal() {
+        int taps = 0;
+        while (!Shown("step2") && taps < 100) {
+            TapHole();
+            ++taps;
+        }
+        EXPECT_TRUE(Shown("step2"));
+        return taps;
+    }
+    void PlayArm() {
+        for (int i = 0; i < 200 && !Shown("step4"); ++i) TapHole();
+        ASSERT_TRUE(Shown("step4"));
+    }
+    void PlayTimeTravel() {
+        TapHole();
+        ASSERT_TRUE(Shown("step5"));
+        TapHole();
+        Advance(0.3);  // the reward dialog's pop-in
+        TapOn("Canvas/Top/AwardPanel/Kuang/Comfirm_Button");
+        ASSERT_TRUE(Shown("step901"));
+    }
+    void PlaySkills() {
+        TapHole();
+        ASSERT_TRUE(Shown("step903"));
+        TapHole();
+        ASSERT_TRUE(Shown("step10"));
+    }
+
+    GuideManager* guide = nullptr;
+};
+
+TEST_F(TutorialScene, ANewPlayerSeesOnlyTheIntroWithTheGameUiHidden) {
+    EXPECT_EQ(load_errors, 0u) << Errors();
+    EXPECT_TRUE(Shown(""));
+    EXPECT_TRUE(Shown("step0"));
+    for (const char* ui : {"TopPanel", "LeftPanel", "BotPanel"}) {
+        SCOPED_TRACE(ui);
+        EXPECT_FALSE(At(std::string("Canvas/Bot/MainScreen/") + ui)->activeInHierarchy());
+    }
+    EXPECT_EQ(Sent("BX014"), 1u);
+    EXPECT_FALSE(game().ticking()) << "no income and no save during the tutorial";
+    EXPECT_EQ(guide->mastRect.w, 0) << "no hole in the intro";
+}
+
+TEST_F(TutorialScene, IntroTapsAdvanceAndTheAttackEndsFiveSecondsLaterWhateverThePlayerDoes) {
+    TapAnywhere();
+    EXPECT_TRUE(Shown("step01"));
+    EXPECT_FALSE(Shown("step0"));
+    EXPECT_FALSE(Shown("Gaosi"));
+    TapAnywhere();
+    EXPECT_TRUE(Shown("step02"));
+    // Taps during the attack change nothing; the next step comes 5 s after it began.
+    for (int i = 0; i < 4; ++i) {
+        Advance(1.2);
+        TapAnywhere();
+        EXPECT_TRUE(Shown("step02"));
+        EXPECT_FALSE(Shown("step03"));
+    }
+    Advance(0.3);
+    EXPECT_TRUE(Shown("step03"));
+    EXPECT_FALSE(Shown("step02"));
+    TapAnywhere();
+    EXPECT_TRUE(Shown("step1"));
+    EXPECT_TRUE(At("Canvas/Bot/MainScreen/TopPanel")->activeInHierarchy());
+    EXPECT_TRUE(At("Canvas/Bot/MainScreen/BotPanel")->activeInHierarchy());
+}
+
+TEST_F(TutorialScene, TheFirstRepairIsFreeAndTheSecondFailsForLackOfEnergy) {
+    PlayIntro();
+    ExpectHoleOver(std::string(GuideManager::kPartButton) + "0/ID:111");
+    TapOn(std::string(kGuide) + "/step1");
+    EXPECT_EQ(GameDataManager::GetInstance()._level.data[0], 1);
+    EXPECT_EQ(player().energy, "10") << "the first repair costs nothing";
+    EXPECT_TRUE(reminders.empty());
+    EXPECT_TRUE(GameDataManager::GetInstance().lockList.UnLock[1]) << "the arm opens";
+    TapOn(std::string(kGuide) + "/step1");
+    EXPECT_EQ(reminders.size(), 1u) << "the not-enough-energy prompt";
+    EXPECT_TRUE(Shown("textsetp1"));
+    EXPECT_TRUE(Shown("iconenergy"));
+    EXPECT_EQ(guide->step, 5);
+    EXPECT_EQ(player().energy, "10");
+    // A third press on the spent icon is a tap like any other: on to the crystal.
+    TapOn(std::string(kGuide) + "/step1");
+    EXPECT_TRUE(Shown("click"));
+    EXPECT_EQ(reminders.size(), 1u);
+}
+
+TEST_F(TutorialScene, TapsOutsideTheHoleDoNothingWhileTheTutorialWaitsForAControl) {
+    PlayIntro();
+    // step 0: only the repair icon moves the tutorial on; the part rows below stay untouched.
+    const auto levels = GameDataManager::GetInstance()._level.data;
+    TapAnywhere();
+    TapOn(std::string(GuideManager::kPartButton) + "2/ID:113");
+    TapOn("Canvas/Bot/MainScreen/TopPanel/Click");
+    EXPECT_EQ(guide->step, 0);
+    EXPECT_TRUE(Shown("step1"));
+    EXPECT_EQ(player().energy, "10") << "the crystal is under the overlay";
+    EXPECT_EQ(GameDataManager::GetInstance()._level.data, levels);
+
+    PlayRepairs();
+    PlayCrystal();
+    PlayArm();
+    PlayTimeTravel();
+    TapHole();
+    ASSERT_EQ(guide->step, 904);
+    const std::string energy = player().energy;
+    TapAnywhere();
+    TapOn("Canvas/Bot/MainScreen/BotPanel/Tabs/Tab1");
+    EXPECT_TRUE(Shown("step903"));
+    EXPECT_EQ(guide->step, 904);
+    EXPECT_EQ(player().energy, energy);
+}
+
+TEST_F(TutorialScene, TheCrystalStepEndsAtTheFirstTapAfterThreeDigitsAndOnlyOnce) {
+    PlayIntro();
+    PlayRepairs();
+    ExpectHoleOver(GuideManager::kCrystal);
+    // 10 energy and 5 a tap: the 18th tap makes 100, the next tap moves on.
+    for (int i = 0; i < 18; ++i) TapHole();
+    EXPECT_EQ(player().energy, "100");
+    EXPECT_TRUE(Shown("click"));
+    EXPECT_EQ(guide->step, 6);
+    TapHole();
+    EXPECT_TRUE(Shown("step2"));
+    EXPECT_FALSE(Shown("click"));
+    EXPECT_TRUE(guide->IsStep6);
+    EXPECT_EQ(guide->step, 0);
+    ExpectHoleOver(std::string(GuideManager::kPartButton) + "1/ID:112");
+    // Three digits again later do not bring the crystal step back.
+    player().energy = "500";
+    Frame();
+    TapAnywhere();
+    EXPECT_EQ(guide->step, 0);
+    EXPECT_TRUE(Shown("step2"));
+}
+
+TEST_F(TutorialScene, AWholeTutorialByTapsAtTheHolesEndsWithTheStartingEnergyAndTheTick) {
+    GameObject* daily = world->CreateObject("DailyPriceStandIn", At("Canvas/Mid"));
+    daily->SetActive(false);
+    game().DailyPrice = daily;
+    PlayIntro();
+    PlayRepairs();
+    PlayCrystal();
+    PlayArm();
+    EXPECT_GE(reminders.size(), 3u) << "three not-enough-energy prompts lead to the time travel";
+    ExpectHoleOver(GuideManager::kTimeTravelButton);
+    const int tickets = player().TimeTravl;
+    PlayTimeTravel();
+    EXPECT_EQ(player().TimeTravl, tickets - 1) << "the free time travel spends the ticket";
+    EXPECT_EQ(GameDataManager::GetInstance()._dailyData.TimeTravelTimes, 1);
+    PlaySkills();
+    EXPECT_EQ(Sent("BX015"), 1u);
+    EXPECT_EQ(guide->mastRect.w, 0) << "the last step has no hole";
+
+    const std::string before = player().energy;
+    EXPECT_FALSE(game().ticking());
+    TapOn(std::string(kGuide) + "/step10/Button");
+    EXPECT_FALSE(player().Guide);
+    EXPECT_FALSE(Shown(""));
+    EXPECT_TRUE(game().ticking());
+    // The tick's first run pays one second of production at once.
+    EXPECT_EQ(player().energy,
+              LongLong::Plus(LongLong::Plus(before, "1000000000"), game().Produce()));
+    EXPECT_FALSE(daily->activeSelf());
+    Advance(0.9);
+    EXPECT_FALSE(daily->activeSelf());
+    Advance(0.2);
+    EXPECT_TRUE(daily->activeSelf()) << "the login reward a second after the finish";
+    EXPECT_TRUE(engine::Prefs().HasKey("LastTime")) << "the first tick saved";
+}
+
+}  // namespace

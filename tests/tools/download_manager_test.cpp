@@ -1,0 +1,274 @@
+// The download manager against a real HTTP server on 127.0.0.1: files appear whole under their
+// target name or not at all, an earlier good file survives a failure or a cancel, a batch
+// reports its average and its end once, and file names cannot leave their folder.
+#include "tools/download_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/log.h"
+#include "tests/tools/local_server.h"
+#include "tests/tools/temp_dir.h"
+#include "tools/binary_tools.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Delivers callbacks as a frame loop would, until `done` or ten seconds.
+template <typename Done>
+bool Pump(Done done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        DownloadManager::WaitForEvents(0.05);
+        DownloadManager::Update();
+    }
+    return true;
+}
+
+// Everything in the folder, names only (temporary files included).
+std::vector<std::string> Listing(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) out.push_back(fs::relative(e.path(), dir).string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+struct Outcome {
+    std::vector<float> progress;
+    std::vector<std::string> completed;
+    std::vector<std::pair<std::string, std::string>> errors;
+    bool finished() const { return !completed.empty() || !errors.empty(); }
+};
+
+Download Fetch(const std::string& url, const fs::path& file, Outcome& o,
+               const DownloadHeaders& headers = {}) {
+    return DownloadManager::Download(
+        url, "", "", file.string(), [&o](float v, const std::string&) { o.progress.push_back(v); },
+        [&o](const std::string& u, const std::string& e) { o.errors.emplace_back(u, e); },
+        [&o](const std::string& u) { o.completed.push_back(u); }, headers);
+}
+
+class DownloadManagerTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(server.ok()) << "python3 could not start the server"; }
+    LocalServer server;
+    TempDir dir;
+    engine::ScopedLogCapture log;
+};
+
+TEST_F(DownloadManagerTest, WholeFileArrivesUnderItsNameWithProgressUpToOne) {
+    Outcome o;
+    const std::string url = server.Url("/file/3000000");
+    Download d = Fetch(url, dir / "big.bin", o);
+    ASSERT_EQ(d.downloadItemQueue.size(), 1u);
+    EXPECT_EQ(d.downloadItemQueue[0].url, url);
+    EXPECT_EQ(d.downloadItemQueue[0].path, (dir / "big.bin").string());
+    EXPECT_TRUE(o.progress.empty()) << "callbacks never run inside the call";
+    ASSERT_TRUE(Pump([&] { return o.finished(); }));
+    EXPECT_EQ(o.completed, std::vector<std::string>{url});
+    EXPECT_TRUE(o.errors.empty());
+    EXPECT_EQ(ReadAll(dir / "big.bin"), ServedBody(3000000));
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"big.bin"});
+    ASSERT_FALSE(o.progress.empty());
+    EXPECT_EQ(o.progress.back(), 1.0f);
+    EXPECT_TRUE(std::is_sorted(o.progress.begin(), o.progress.end()));
+    EXPECT_GE(o.progress.front(), 0.0f);
+    // Nothing more comes later.
+    DownloadManager::WaitForEvents(0.1);
+    DownloadManager::Update();
+    EXPECT_EQ(o.completed.size(), 1u);
+}
+
+TEST_F(DownloadManagerTest, NameAndTypeJoinTheUrlAndAFolderThatIsMade) {
+    Outcome o;
+    const std::string folder = (dir / "made/here").string() + "/";
+    DownloadManager::Download(server.Url("/file/"), "1234", "bin", folder, {}, {},
+                              [&o](const std::string& u) { o.completed.push_back(u); });
+    ASSERT_TRUE(Pump([&] { return o.finished(); }));
+    EXPECT_EQ(o.completed, std::vector<std::string>{server.Url("/file/1234.bin")});
+    EXPECT_EQ(ReadAll(dir / "made/here/1234.bin"), ServedBody(1234));
+}
+
+TEST_F(DownloadManagerTest, FailuresLeaveNoPartialFileAndKeepTheEarlierOne) {
+    const struct {
+        const char* path;
+        const char* error;
+    } cases[] = {
+        {"/missing", "404"},
+        {"/drop/400000", ""},  // curl's words for a short body vary; any error will do
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const fs::path target = dir / "table.json";
+        WriteAll(target, "the good earlier file");
+        Outcome o;
+        const std::string url = server.Url(c.path);
+        Fetch(url, target, o);
+        ASSERT_TRUE(Pump([&] { return o.finished(); }));
+        ASSERT_EQ(o.errors.size(), 1u);
+        EXPECT_EQ(o.errors[0].first, url);
+        EXPECT_NE(o.errors[0].second.find(c.error), std::string::npos) << o.errors[0].second;
+        EXPECT_TRUE(o.completed.empty());
+        EXPECT_EQ(ReadAll(target), "the good earlier file");
+        EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"table.json"});
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Error, url)) << "no console: the engine log";
+    }
+}
+
+TEST_F(DownloadManagerTest, CancellingASlowBodyDeletesItsDataAndCallsNothingMore) {
+    WriteAll(dir / "slow.bin", "earlier");
+    Outcome o;
+    Download d = Fetch(server.Url("/slow/200000"), dir / "slow.bin", o);
+    // Some of the body has been written under a temporary name.
+    ASSERT_TRUE(Pump([&] { return !o.progress.empty() && o.progress.back() > 0; }));
+    ASSERT_EQ(Listing(dir.path()).size(), 2u);
+    d.Cancel();
+    EXPECT_TRUE(d.downloadItemQueue.empty());
+    ASSERT_TRUE(Pump([&] { return Listing(dir.path()).size() == 1; }));
+    EXPECT_EQ(ReadAll(dir / "slow.bin"), "earlier") << "what it did not replace stays";
+    const size_t reports = o.progress.size();
+    DownloadManager::WaitForEvents(0.3);
+    DownloadManager::Update();
+    EXPECT_EQ(o.progress.size(), reports);
+    EXPECT_FALSE(o.finished());
+    EXPECT_EQ(DownloadManager::Running(), 0u);
+}
+
+TEST_F(DownloadManagerTest, CancellingFinishedDownloadsDeletesTheirFiles) {
+    Outcome a, b;
+    Download d = Fetch(server.Url("/file/100"), dir / "a.bin", a);
+    Download other = Fetch(server.Url("/file/200"), dir / "b.bin", b);
+    d.AddDownloadToQueue(&other);
+    d.AddDownloadToQueue(nullptr);
+    d.AddDownloadItemToQueue(nullptr);
+    EXPECT_TRUE(other.downloadItemQueue.empty());
+    ASSERT_EQ(d.downloadItemQueue.size(), 2u);
+    ASSERT_TRUE(Pump([&] { return a.finished() && b.finished(); }));
+    ASSERT_EQ(Listing(dir.path()), (std::vector<std::string>{"a.bin", "b.bin"}));
+    d.Cancel();
+    EXPECT_TRUE(Listing(dir.path()).empty());
+}
+
+TEST_F(DownloadManagerTest, BatchOfFiveWithOneFailingEndsOnceWithTheAverage) {
+    std::vector<std::string> urls, paths;
+    for (int i = 0; i < 5; ++i) {
+        urls.push_back(
+            server.Url(i == 2 ? "/missing" : "/file/" + std::to_string(50000 * (i + 1))));
+        paths.push_back("batch/f" + std::to_string(i) + ".bin");
+    }
+    std::vector<float> averages;
+    std::vector<std::string> succeeded, failed;
+    int ends = 0;
+    Download d = DownloadManager::DownloadAll(
+        urls, paths, [&](float avg, const std::vector<std::string>&) { averages.push_back(avg); },
+        [&](const std::vector<std::string>& s, const std::vector<std::string>& f) {
+            ++ends;
+            succeeded = s;
+            failed = f;
+        },
+        {}, dir.path().string());
+    EXPECT_EQ(d.downloadItemQueue.size(), 5u);
+    ASSERT_TRUE(Pump([&] { return ends > 0; }));
+    DownloadManager::WaitForEvents(0.1);
+    DownloadManager::Update();
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(failed, std::vector<std::string>{urls[2]});
+    std::sort(succeeded.begin(), succeeded.end());
+    std::vector<std::string> want = {urls[0], urls[1], urls[3], urls[4]};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(succeeded, want);
+    ASSERT_FALSE(averages.empty());
+    EXPECT_TRUE(std::is_sorted(averages.begin(), averages.end()));
+    EXPECT_FLOAT_EQ(averages.back(), 0.8f) << "four of five whole, the failed one at 0";
+    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"batch/f0.bin", "batch/f1.bin",
+                                                             "batch/f3.bin", "batch/f4.bin"}));
+    EXPECT_EQ(ReadAll(dir / "batch/f4.bin"), ServedBody(250000));
+}
+
+TEST_F(DownloadManagerTest, NamesThatLeaveTheFolderAreRefused) {
+    TempDir outside;
+    const fs::path inside = dir / "inside";
+    std::vector<std::string> failed;
+    const std::vector<std::string> urls = {server.Url("/file/10"), server.Url("/file/11"),
+                                           server.Url("/file/12"), server.Url("/file/13")};
+    DownloadManager::DownloadAll(
+        urls, {"../escape.bin", (outside / "abs.bin").string(), "sub/../../up.bin", "sub/ok.bin"},
+        {}, [&](const std::vector<std::string>&, const std::vector<std::string>& f) { failed = f; },
+        {}, inside.string());
+    ASSERT_TRUE(Pump([&] { return failed.size() == 3; }));
+    EXPECT_TRUE(fs::is_empty(outside.path()));
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"inside/sub/ok.bin"});
+
+    Outcome o;
+    DownloadManager::Download(
+        server.Url("/file/"), "../x", "bin", inside.string() + "/", {},
+        [&o](const std::string& u, const std::string& e) { o.errors.emplace_back(u, e); });
+    ASSERT_TRUE(Pump([&] { return o.finished(); }));
+    EXPECT_NE(o.errors.at(0).second.find("leaves the folder"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "x.bin"));
+}
+
+TEST_F(DownloadManagerTest, RequestHeadersReachTheServer) {
+    Outcome o;
+    Fetch(server.Url("/headers"), dir / "seen.txt", o,
+          {{"X-Gorvath-Build", "tap 42"}, {"Accept-Language", "zh-CN"}});
+    ASSERT_TRUE(Pump([&] { return o.finished(); }));
+    const std::string seen = ReadAll(dir / "seen.txt");
+    EXPECT_NE(seen.find("X-Gorvath-Build: tap 42\n"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("Accept-Language: zh-CN\n"), std::string::npos) << seen;
+}
+
+// What a developer runs: the file and its MD5 on success, exit 1 and nothing written on failure,
+// headers passed on, 2 for a wrong command line.
+TEST_F(DownloadManagerTest, FetchCommandWritesTheFileAndItsMd5OrNothing) {
+    auto run = [&](const std::string& args) {
+        const std::string command = std::string(GORVATH_FETCH_EXE) + " " + args + " >" +
+                                    (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const fs::path got = dir / "got/file.bin";
+    fs::create_directories(got.parent_path());
+    EXPECT_EQ(run(server.Url("/file/300000") + " " + got.string()), 0);
+    EXPECT_EQ(ReadAll(got), ServedBody(300000));
+    EXPECT_EQ(
+        ReadAll(dir / "out.txt").substr(0, 34),
+        *BinaryTools::GetHashFromBytes(BinaryTools::GetBytesFromString(ServedBody(300000))) + "  ");
+    EXPECT_NE(ReadAll(dir / "err.txt").find("100%"), std::string::npos) << "the progress bar";
+
+    EXPECT_EQ(run(server.Url("/missing") + " " + (dir / "got/none.bin").string()), 1);
+    EXPECT_NE(ReadAll(dir / "err.txt").find("404"), std::string::npos);
+    EXPECT_EQ(Listing(dir / "got"), std::vector<std::string>{"file.bin"});
+
+    EXPECT_EQ(run("--quiet -H 'X-From-Command: yes' " + server.Url("/headers") + " " +
+                  (dir / "got/h.txt").string()),
+              0);
+    EXPECT_NE(ReadAll(dir / "got/h.txt").find("X-From-Command: yes\n"), std::string::npos);
+    EXPECT_EQ(run("only-a-url"), 2);
+}
+
+TEST(DownloadBatchTest, EmptyBatchNeverCallsBack) {
+    bool called = false;
+    Download d = DownloadManager::DownloadAll(
+        {}, {}, [&](float, const std::vector<std::string>&) { called = true; },
+        [&](const std::vector<std::string>&, const std::vector<std::string>&) { called = true; });
+    EXPECT_TRUE(d.downloadItemQueue.empty());
+    DownloadManager::WaitForEvents(0.05);
+    DownloadManager::Update();
+    EXPECT_FALSE(called);
+}
+
+TEST(ProgressTest, ReportForwardsTheValueWithItsUrl) {
+    std::vector<std::pair<double, std::string>> seen;
+    Progress<double> p{[&](double v, const std::string& u) { seen.emplace_back(v, u); }, "u://a"};
+    p.Report(0.5);
+    Progress<double>{{}, "u://b"}.Report(1);  // no action: nothing
+    EXPECT_EQ(seen, (std::vector<std::pair<double, std::string>>{{0.5, "u://a"}}));
+}
+
+}  // namespace
