@@ -1,39 +1,20 @@
-// The reward, confirm and Energy Box dialogs in the real game scene: a headless world with a
-// memory save, a manual wall clock, a recording sound backend, analytics kept in memory and a
-// scripted native side.
+// The reward, confirm and Energy Box dialogs in the real game scene.
 #include <algorithm>
-#include <any>
-#include <memory>
 #include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "core/game_data_manager.h"
-#include "core/game_manager.h"
 #include "core/long_long.h"
 #include "core/tools.h"
-#include "engine/audio.h"
-#include "engine/kv_store.h"
-#include "engine/log.h"
 #include "engine/sprite_size.h"
-#include "engine/ui.h"
-#include "engine/wall_clock.h"
-#include "framework/audio_manager.h"
-#include "framework/event_center.h"
-#include "platform/analytics_sink.h"
-#include "platform/platform_host.h"
-#include "platform/scripted_bridge.h"
-#include "platform/sdk_manager.h"
 #include "screens/award_panel.h"
 #include "screens/comform_panel.h"
 #include "screens/dialog_preview.h"
-#include "screens/game_screens.h"
 #include "screens/price_window.h"
-#include "tests/framework/game_world.h"
-#include "tests/framework/test_store.h"
+#include "tests/fixtures/game_scene.h"
 #include "upgrades/bot_panel.h"
 
 using engine::GameObject;
@@ -45,15 +26,13 @@ constexpr const char* kComform = "Canvas/Top/ComformPanel";
 constexpr const char* kWindow = "Canvas/Top/EnergyBox/PriceWindow";
 constexpr const char* kWarning = "Canvas/Top/EnergyBox/PriceConfirm";
 
-class DialogScene : public GameWorld {
+class DialogScene : public GameScene {
   protected:
+    // The shared prompts only; unlock notices go to the system layer.
+    Reminders KeepReminders() const override { return Reminders::SharedPrompts; }
+
     void SetUp() override {
-        GameWorld::SetUp();
-        auto owned = std::make_unique<MapStore>();
-        engine::SetPrefs(std::move(owned));
-        engine::SetWall(
-            std::make_shared<engine::ManualWallClock>(engine::CivilTime{2026, 3, 10, 12}));
-        SetAudioBackend(&audio);
+        GameScene::SetUp();
         // Reward icons take the size of their sprite files, as in the window.
         engine::Image::SetSpriteSizeQuery(
             [](std::string_view sprite) -> std::optional<engine::Vec2> {
@@ -61,128 +40,41 @@ class DialogScene : public GameWorld {
                 if (!dims) return std::nullopt;
                 return engine::Vec2{dims->w, dims->h};
             });
-        analytics = std::make_shared<MemoryAnalyticsSink>();
-        Analytics::SetSink(analytics);
-        GameManager::SkipTutorialOnFreshSave(engine::Prefs());
-        RegisterGameScreens();
-        InstallScreenLinks();
-        GameLinks& l = GameManager::links;
-        // The shared prompts only; unlock notices go to the system layer.
-        l.Reminder = [this](std::string_view layer, std::string_view text) {
-            if (layer == "SecondConmend") reminders.push_back(std::string(text));
-        };
-        l.TutorialToStep = [this](int step) { tutorial_steps.push_back(step); };
-
-        PlatformHost& host = PlatformHost::Get();
-        host.bridge = &bridge;
-        host.AttachWorld(*world);
-        GameObject* sdk = world->CreateObject("SDKManager");
-        sdk->AddComponent<SDKManager>();
-        world->DontDestroyOnLoad(sdk);
-        world->LoadScene("Scenes/Game");
-        Frame();  // the game clock's first language change comes a frame after the start
-        Frame();
+        GameManager::links.TutorialToStep = [this](int step) { tutorial_steps.push_back(step); };
+        LoadGame();
         // A player who has met the guides, so their overlays stay away.
-        player().TimeTravelGuide = player().FireGuide = player().CrazyGuide = false;
-        load_errors = log->Count(engine::LogLevel::Error);
+        DismissGuides();
 
         award = world->Find(kAward)->GetComponent<AwardPanel>();
         comform = world->Find(kComform)->GetComponent<ComformPanel>();
         window = world->Find(kWindow)->GetComponent<PriceWindow>();
         warning = world->Find(kWarning)->GetComponent<PriceConfirm>();
         ASSERT_TRUE(award && comform && window && warning);
-        for (const char* event : {"DiamondChange", "RobotChange", "TimeTravel", "AdsAdd"}) {
-            subscriptions.push_back(EventCenter::GetInstance().Subscribe(
-                event, [this, event](const std::any&) { events.push_back(event); }));
-        }
+        Listen({"DiamondChange", "RobotChange", "TimeTravel", "AdsAdd"});
     }
     void TearDown() override {
-        subscriptions.clear();
-        GameManager::links = DefaultGameLinks();
-        PlatformHost::Reset();
-        GameWorld::TearDown();
-        Analytics::SetSink(nullptr);
+        GameScene::TearDown();
         engine::Image::SetSpriteSizeQuery({});
-        SetAudioBackend(nullptr);
-        engine::SetWall(nullptr);
-        engine::SetPrefs(engine::MakeMemoryStore());
     }
 
-    Player& player() { return GameDataManager::GetInstance()._playerdata; }
-    DailyData& daily() { return GameDataManager::GetInstance()._dailyData; }
-    GameManager& game() { return *GameManager::intance; }
     // Production per second, held still: no part earns, so the tick adds exactly this.
     void ProduceEachSecond(const char* amount) { game().production.SetProduce(amount); }
 
-    GameObject* At(const std::string& path) {
-        GameObject* o = world->Find(path);
-        EXPECT_NE(o, nullptr) << path;
-        return o;
-    }
-    engine::Text* TextAt(const std::string& path) {
-        GameObject* o = At(path);
-        return o ? o->GetComponent<engine::Text>() : nullptr;
-    }
-    std::string TextOf(const std::string& path) {
-        engine::Text* t = TextAt(path);
-        return t ? t->text : "<missing " + path + ">";
-    }
-    bool Shown(const std::string& path) {
-        GameObject* o = At(path);
-        return o && o->activeInHierarchy();
-    }
-    // A press and release in the middle of the object, as a finger would, then the native
-    // side's answers.
-    void TapOn(const std::string& path) {
-        GameObject* o = At(path);
-        ASSERT_NE(o, nullptr);
-        const engine::RectF r = o->placement().DrawRect();
-        world->input().Press(r.x + r.w / 2, r.y + r.h / 2);
-        world->input().Release(r.x + r.w / 2, r.y + r.h / 2);
-        Frame();
-        bridge.DeliverPending();
-    }
-    // Lets a dialog's pop-in finish so its buttons are where they will stay.
-    void Settle() { Advance(0.3); }
+    engine::Text* TextAt(const std::string& path) { return Get<engine::Text>(path); }
+    // Here every object asked about must be in the scene.
+    bool Shown(std::string_view path) { return At(path) && GameScene::Shown(path); }
     // Opens a dialog the way its callers do.
     void Open(const char* path) {
         At(path)->SetActive(true);
         Settle();
     }
-    // The sounds started since the last call, by name.
-    std::vector<std::string> Sounds() {
-        world->WaitForBackgroundLoads();
-        Frame();
-        Frame();
-        std::vector<std::string> out;
-        for (size_t i = sounds_seen_; i < audio.played().size(); ++i) {
-            const std::string& p = audio.played()[i];
-            out.push_back(p.substr(p.rfind('/') + 1));
-        }
-        sounds_seen_ = audio.played().size();
-        return out;
-    }
     float TimeScale() { return world->clock().timeScale(); }
-    // Holds the energy still: the once-a-second tick would add the production to it.
-    void StopTicks() { world->tasks().StopAll(game().owner()); }
-    std::vector<std::string> TakeEvents() { return std::exchange(events, {}); }
 
-    engine::ScopedLogCapture log;
-    size_t load_errors = 0;
-    engine::NullAudioBackend audio;
-    std::shared_ptr<MemoryAnalyticsSink> analytics;
-    ScriptedBridge bridge;
     AwardPanel* award = nullptr;
     ComformPanel* comform = nullptr;
     PriceWindow* window = nullptr;
     PriceConfirm* warning = nullptr;
-    std::vector<std::string> reminders;
     std::vector<int> tutorial_steps;
-    std::vector<std::string> events;
-    std::vector<EventSubscription> subscriptions;
-
-  private:
-    size_t sounds_seen_ = 0;
 };
 
 TEST_F(DialogScene, DialogsFindTheirControlsAndStartHidden) {

@@ -1,92 +1,37 @@
 #pragma once
-// The real game scene headless for the tutorial's and the guides' tests: a memory save, a
-// manual wall clock, silent sounds, analytics in memory, a scripted native side, and taps
-// through the input path at the places a finger would press.
+// The real game scene (see GameScene) for the tutorial's and the guides' tests: Load() starts a
+// new player in the tutorial, or one past it, and taps go where a finger would press.
 #include <algorithm>
-#include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
-#include "core/game_data_manager.h"
-#include "core/game_manager.h"
-#include "engine/audio.h"
-#include "engine/kv_store.h"
-#include "engine/log.h"
-#include "engine/wall_clock.h"
-#include "framework/audio_manager.h"
-#include "platform/analytics_sink.h"
-#include "platform/platform_host.h"
-#include "platform/scripted_bridge.h"
-#include "platform/sdk_manager.h"
-#include "screens/game_screens.h"
 #include "screens/guide_mask.h"
-#include "tests/framework/game_world.h"
-#include "tests/framework/test_store.h"
+#include "tests/fixtures/game_scene.h"
 #include "upgrades/bot_panel.h"
 
-class GuideScene : public GameWorld {
+class GuideScene : public GameScene {
   protected:
+    Reminders KeepReminders() const override { return Reminders::SharedPrompts; }
+
+    // Nothing before Load().
+    void SetUp() override { GameWorld::SetUp(); }
     // A new player starts with the tutorial; the guides' tests start after it.
     void Load(bool tutorial) {
-        engine::SetPrefs(std::make_unique<MapStore>());
-        if (!tutorial) GameManager::SkipTutorialOnFreshSave(engine::Prefs());
-        engine::SetWall(
-            std::make_shared<engine::ManualWallClock>(engine::CivilTime{2026, 3, 10, 12}));
-        SetAudioBackend(&audio);
-        analytics = std::make_shared<MemoryAnalyticsSink>();
-        Analytics::SetSink(analytics);
-        RegisterGameScreens();
-        InstallScreenLinks();
-        GameManager::links.Reminder = [this](std::string_view layer, std::string_view text) {
-            if (layer == "SecondConmend") reminders.push_back(std::string(text));
-        };
-        PlatformHost& host = PlatformHost::Get();
-        host.bridge = &bridge;
-        host.AttachWorld(*world);
-        engine::GameObject* sdk = world->CreateObject("SDKManager");
-        sdk->AddComponent<SDKManager>();
-        world->DontDestroyOnLoad(sdk);
-        world->LoadScene("Scenes/Game");
-        Frame();
-        Frame();
-        load_errors = log->Count(engine::LogLevel::Error);
+        Boot(!tutorial);
+        LoadGame();
         // Past the tutorial, a new day's login reward covers the screen; the player takes it.
-        if (engine::GameObject* daily = world->Find("Canvas/Mid/DailyPrice"); daily && !tutorial)
-            daily->SetActive(false);
+        if (!tutorial) HideLoginReward();
     }
     void TearDown() override {
-        GameManager::links = DefaultGameLinks();
         BotPanel::Step903 = nullptr;
-        PlatformHost::Reset();
-        GameWorld::TearDown();
-        Analytics::SetSink(nullptr);
-        SetAudioBackend(nullptr);
-        engine::SetWall(nullptr);
-        engine::SetPrefs(engine::MakeMemoryStore());
+        GameScene::TearDown();
     }
 
-    Player& player() { return GameDataManager::GetInstance()._playerdata; }
-    GameManager& game() { return *GameManager::intance; }
+    // The object, or null where there is none.
     engine::GameObject* At(std::string_view path) { return world->Find(path); }
-    bool ShownAt(std::string_view path) {
-        engine::GameObject* o = At(path);
-        return o && o->activeInHierarchy();
-    }
-    // A finger down and up at a canvas point (y down), then a frame and the native answers.
-    void TapAt(engine::Vec2 p) {
-        world->input().Press(p.x, p.y);
-        world->input().Release(p.x, p.y);
-        Frame();
-        bridge.DeliverPending();
-    }
-    static engine::Vec2 Centre(const engine::RectF& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
-    void TapOn(std::string_view path) {
-        engine::GameObject* o = At(path);
-        ASSERT_NE(o, nullptr) << path;
-        TapAt(Centre(o->placement().DrawRect()));
-    }
+    bool ShownAt(std::string_view path) { return Shown(path); }
     // The middle of `overlay`'s hole, where it asks the player to press.
     void TapHole(const HoleOverlay& overlay) {
         const engine::RectF h = overlay.mastRect;
@@ -118,11 +63,4 @@ class GuideScene : public GameWorld {
         const auto ids = analytics->Ids();
         return static_cast<size_t>(std::count(ids.begin(), ids.end(), id));
     }
-
-    engine::ScopedLogCapture log;
-    size_t load_errors = 0;
-    engine::NullAudioBackend audio;
-    std::shared_ptr<MemoryAnalyticsSink> analytics;
-    ScriptedBridge bridge;
-    std::vector<std::string> reminders;
 };

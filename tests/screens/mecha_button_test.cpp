@@ -1,23 +1,11 @@
 // The side menu's Mecha button in the real game scene: it opens the Mecha panel, its label
 // follows the current Mecha's progress, the panel hears language changes through it, and an
 // offered Mecha is bought through the confirm dialog.
-#include <any>
-#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "core/game_data_manager.h"
-#include "core/game_manager.h"
-#include "engine/audio.h"
-#include "engine/kv_store.h"
-#include "engine/ui.h"
-#include "framework/audio_manager.h"
-#include "framework/event_center.h"
-#include "screens/game_screens.h"
-#include "tests/framework/game_world.h"
-#include "tests/framework/login_reward_taken.h"
-#include "tests/framework/test_store.h"
+#include "tests/fixtures/game_scene.h"
 #include "upgrades/right.h"
 #include "upgrades/robot_panel.h"
 
@@ -27,47 +15,23 @@ namespace {
 
 constexpr const char* kButton = "Canvas/Bot/MainScreen/LeftPanel/button_Left6";
 
-class MechaButton : public GameWorld {
+class MechaButton : public GameScene {
   protected:
+    Reminders KeepReminders() const override { return Reminders::Shown; }
+
     void SetUp() override {
-        GameWorld::SetUp();
-        auto owned = std::make_unique<MapStore>();
-        GameManager::SkipTutorialOnFreshSave(*owned);
-        SaveLoginRewardTakenToday(*owned);
-        engine::SetPrefs(std::move(owned));
-        SetAudioBackend(&audio);
-        RegisterGameScreens();
-        InstallScreenLinks();
-        world->LoadScene("Scenes/Game");
-        Frame();
-        Frame();
-        // A player who has met the guides, so their overlays stay away.
-        Player& p = GameDataManager::GetInstance()._playerdata;
-        p.TimeTravelGuide = p.FireGuide = p.CrazyGuide = false;
+        GameScene::SetUp();
+        SaveLoginRewardTakenToday(*store);
+        LoadGame();
+        DismissGuides();
         panel = RobotPanel::instance;
         ASSERT_NE(panel, nullptr);
     }
-    void TearDown() override {
-        GameManager::links = DefaultGameLinks();
-        GameWorld::TearDown();
-        SetAudioBackend(nullptr);
-        engine::SetPrefs(engine::MakeMemoryStore());
-    }
 
-    // A press and release in the middle of the object, as a finger would.
-    void TapOn(GameObject* o) {
-        ASSERT_NE(o, nullptr);
-        const engine::RectF r = o->placement().DrawRect();
-        world->input().Press(r.x + r.w / 2, r.y + r.h / 2);
-        world->input().Release(r.x + r.w / 2, r.y + r.h / 2);
-        Frame();
-    }
     std::string Label() const {
         return world->Find(std::string(kButton) + "/Text6")->GetComponent<engine::Text>()->text;
     }
-    Player& player() { return GameDataManager::GetInstance()._playerdata; }
 
-    engine::NullAudioBackend audio;
     RobotPanel* panel = nullptr;
 };
 

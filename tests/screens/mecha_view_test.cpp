@@ -5,14 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "core/game_data_manager.h"
-#include "core/game_manager.h"
 #include "core/tables.h"
-#include "engine/kv_store.h"
 #include "engine/model_view.h"
-#include "screens/game_screens.h"
 #include "screens/rotation.h"
-#include "tests/framework/game_world.h"
+#include "tests/fixtures/game_scene.h"
 #include "upgrades/right.h"
 
 namespace {
@@ -20,19 +16,13 @@ namespace {
 constexpr const char* kArea = "Canvas/Bot/MainScreen/MechaView";
 constexpr const char* kBuild = "Vector1_69171069";
 
-class MechaArea : public GameWorld {
+class MechaArea : public GameScene {
   protected:
     void SetUp() override {
-        GameWorld::SetUp();
-        // A player past the tutorial, whose overlay would take the drags.
-        engine::SetPrefs(engine::MakeMemoryStore());
-        GameManager::SkipTutorialOnFreshSave(engine::Prefs());
-        RegisterGameScreens();
-        world->LoadScene("Scenes/Game");
-        Frame();
+        GameScene::SetUp();
+        LoadGame();
         // The new day's login reward would cover the Mecha; the player has taken it.
-        if (engine::GameObject* daily = world->Find("Canvas/Mid/DailyPrice"))
-            daily->SetActive(false);
+        HideLoginReward();
     }
 
     engine::GameObject* Robo(int n) {

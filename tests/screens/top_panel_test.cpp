@@ -1,32 +1,15 @@
-// The top bar in the real game scene: a headless world with a memory save, a manual wall clock,
-// a recording sound backend and a scripted native side.
+// The top bar in the real game scene, on a save whose player has taken today's login reward.
 #include "screens/top_panel.h"
 
-#include <any>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "core/game_data_manager.h"
-#include "core/game_manager.h"
 #include "core/long_long.h"
 #include "core/tables.h"
 #include "core/tools.h"
-#include "engine/audio.h"
-#include "engine/kv_store.h"
-#include "engine/ui.h"
-#include "engine/wall_clock.h"
-#include "framework/audio_manager.h"
-#include "framework/event_center.h"
-#include "platform/platform_host.h"
-#include "platform/scripted_bridge.h"
-#include "platform/sdk_manager.h"
-#include "screens/game_screens.h"
-#include "tests/framework/game_world.h"
-#include "tests/framework/login_reward_taken.h"
-#include "tests/framework/test_store.h"
+#include "tests/fixtures/game_scene.h"
 
 using engine::GameObject;
 
@@ -34,46 +17,26 @@ namespace {
 
 constexpr const char* kTop = "Canvas/Bot/MainScreen/TopPanel";
 
-class TopBarScene : public GameWorld {
+class TopBarScene : public GameScene {
   protected:
-    void SetUp() override {
-        GameWorld::SetUp();
-        auto owned = std::make_unique<MapStore>();
-        store = owned.get();
-        engine::SetPrefs(std::move(owned));
-        engine::SetWall(
-            std::make_shared<engine::ManualWallClock>(engine::CivilTime{2026, 3, 10, 12}));
-        SetAudioBackend(&audio);
-        GameManager::SkipTutorialOnFreshSave(*store);
-        SaveLoginRewardTakenToday(*store);
-        RegisterGameScreens();
-        InstallScreenLinks();
-        Start();
-    }
-    void TearDown() override {
-        GameManager::links = DefaultGameLinks();
-        PlatformHost::Reset();
-        GameWorld::TearDown();
-        SetAudioBackend(nullptr);
-        engine::SetWall(nullptr);
-        engine::SetPrefs(engine::MakeMemoryStore());
-    }
+    Reminders KeepReminders() const override { return Reminders::Shown; }
 
-    // Opens the game scene as a launch does, with the ad bridge kept from the first scene.
-    void Start() {
-        PlatformHost& host = PlatformHost::Get();
-        host.bridge = &bridge;
-        host.AttachWorld(*world);
-        GameObject* sdk = world->CreateObject("SDKManager");
-        sdk->AddComponent<SDKManager>();
-        world->DontDestroyOnLoad(sdk);
-        world->LoadScene("Scenes/Game");
-        Frame();
+    void SetUp() override {
+        GameScene::SetUp();
+        SaveLoginRewardTakenToday(*store);
+        LoadGame();
+        FindTopBar();
+    }
+    // Quits and opens the game scene again as a new process on the same save.
+    void Relaunch() {
+        GameScene::Relaunch();
+        FindTopBar();
+    }
+    void FindTopBar() {
         top = world->Find(kTop)->GetComponent<TopPanel>();
         ASSERT_NE(top, nullptr);
     }
 
-    Player& player() { return GameDataManager::GetInstance()._playerdata; }
     engine::Text* TextAt(const std::string& path) {
         GameObject* o = world->Find(std::string(kTop) + "/" + path);
         return o ? o->GetComponent<engine::Text>() : nullptr;
@@ -85,23 +48,6 @@ class TopBarScene : public GameWorld {
     int64_t TapEnergyOf(int level) {
         const ButtonCons2* row = GameDataMgr::GetInstance().GetButtonCon2(level);
         return row ? row->ClickEnerge : -1;
-    }
-
-    // A press and release in the middle of the object, as a finger would.
-    void TapOn(const std::string& path) {
-        GameObject* o = world->Find(path);
-        ASSERT_NE(o, nullptr) << path;
-        const engine::RectF r = o->placement().DrawRect();
-        world->input().Press(r.x + r.w / 2, r.y + r.h / 2);
-        world->input().Release(r.x + r.w / 2, r.y + r.h / 2);
-        Frame();
-        bridge.DeliverPending();
-    }
-    // Sounds start once their clips have loaded in the background.
-    void LetSoundsLoad() {
-        world->WaitForBackgroundLoads();
-        Frame();
-        Frame();
     }
 
     // Active pooled objects made from `prefab` with their texts.
@@ -116,9 +62,6 @@ class TopBarScene : public GameWorld {
         return out;
     }
 
-    MapStore* store = nullptr;
-    engine::NullAudioBackend audio;
-    ScriptedBridge bridge;
     TopPanel* top = nullptr;
 };
 
@@ -318,15 +261,7 @@ TEST_F(TopBarScene, QuitRightAfterTapsKeepsThemForTheNextLaunch) {
     TapOn(std::string(kTop) + "/Click");
     const std::string energy = player().energy;
     ASSERT_EQ(energy, LongLong::Plus("500", TapEnergyOf(0)));
-    GameManager::intance->OnQuit();
-
-    // A new process on the same save.
-    world.reset();
-    SingletonRegistry::ResetAll();
-    PlatformHost::Reset();
-    world = std::make_unique<engine::World>();
-    InstallScreenLinks();
-    Start();
+    Relaunch();
     // The launch's first tick pays a second of production on top of what was saved.
     const std::string expected = LongLong::Plus(energy, GameManager::intance->Produce());
     EXPECT_EQ(player().energy, expected);
