@@ -17,8 +17,7 @@ class DailyTasks : public DailyScene {
     void SetUp() override {
         DailyScene::SetUp();
         // The day's login reward is taken, so the main screen is free.
-        TapOn(std::string(kLogin) + "/BK/Normal_Button");
-        TapOn(std::string(kAward) + "/Kuang/Comfirm_Button");
+        ClaimLoginReward();
         StopTicks();
         screen = DailyTask::instance;
         ASSERT_NE(screen, nullptr);

@@ -21,8 +21,7 @@ class Revolution : public DailyScene {
     void SetUp() override {
         DailyScene::SetUp();
         // The day's login reward is taken, so the main screen is free.
-        Press(std::string(kLogin) + "/BK/Normal_Button");
-        Press(std::string(kAward) + "/Kuang/Comfirm_Button");
+        ClaimLoginReward();
         StopTicks();
     }
     GameDataManager& data() { return GameDataManager::GetInstance(); }

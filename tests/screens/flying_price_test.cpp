@@ -20,7 +20,7 @@ class FloatingReward : public ScreenScene {
     // The scene with the tick stopped, so no reward comes but those the test sends.
     void StartQuiet() {
         Start();
-        world->tasks().StopAll(GameManager::intance->owner());
+        StopTicks();
     }
     // The rewards drifting now.
     std::vector<FlyingPrice*> Drifting() {
@@ -31,13 +31,7 @@ class FloatingReward : public ScreenScene {
     }
     // Where the reward's middle is drawn on the 1080 x 1920 canvas (y down).
     static engine::Vec2 Middle(const FlyingPrice& p) {
-        const engine::RectF r = p.gameObject().placement().DrawRect();
-        return {r.x + r.w / 2, r.y + r.h / 2};
-    }
-    void TapAt(engine::Vec2 at) {
-        world->input().Press(at.x, at.y);
-        world->input().Release(at.x, at.y);
-        Frame();
+        return Centre(p.gameObject().placement().DrawRect());
     }
     FlyingPrice* Launch(int direction) {
         GameManager::links.LaunchFloatingReward(direction);

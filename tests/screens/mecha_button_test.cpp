@@ -21,8 +21,7 @@ class MechaButton : public GameScene {
 
     void SetUp() override {
         GameScene::SetUp();
-        SaveLoginRewardTakenToday(*store);
-        LoadGame();
+        LoadMainScreen();
         DismissGuides();
         panel = RobotPanel::instance;
         ASSERT_NE(panel, nullptr);

@@ -23,10 +23,10 @@ class Shop : public ScreenScene {
         ScreenScene::SetUp();
         Start();
         // The tick would add production to the energy and the confirm dialog's price check.
-        world->tasks().StopAll(GameManager::intance->owner());
+        StopTicks();
         player().energy = "0";
         // A player who has met the feature guides: the first counted video brings none.
-        player().FireGuide = player().TimeTravelGuide = player().CrazyGuide = false;
+        DismissGuides();
         Record({"AdsAdd", "DiamondChange"});
     }
     void Open() {

@@ -23,8 +23,7 @@ class TopBarScene : public GameScene {
 
     void SetUp() override {
         GameScene::SetUp();
-        SaveLoginRewardTakenToday(*store);
-        LoadGame();
+        LoadMainScreen();
         FindTopBar();
     }
     // Quits and opens the game scene again as a new process on the same save.
