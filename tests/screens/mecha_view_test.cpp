@@ -26,7 +26,7 @@ class MechaArea : public GameScene {
     }
 
     engine::GameObject* Robo(int n) {
-        return world->Find(std::string(kArea) + "/Robo" + std::to_string(n));
+        return world->Find(std::string(kArea).append("/Robo").append(std::to_string(n)));
     }
     engine::ModelView* View(int n) {
         engine::GameObject* o = Robo(n);
