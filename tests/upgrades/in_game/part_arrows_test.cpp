@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -36,7 +37,7 @@ class PartArrows : public ScreenScene {
     void SetUp() override {
         ScreenScene::SetUp();
         Start();
-        bar = Get<engine::Scrollbar>(std::string(kMenu) + "/Scrollbar");
+        bar = Get<engine::Scrollbar>(InMenu("Scrollbar"));
         ASSERT_NE(bar, nullptr);
         ASSERT_NE(world->Find(kContent), nullptr);
     }
@@ -46,7 +47,15 @@ class PartArrows : public ScreenScene {
             GameDataManager::GetInstance().lockList.UnLock[part] = true;
     }
 
-    engine::GameObject* Arrow(const char* name) { return At(std::string(kMenu) + "/" + name); }
+    // A control of the menu (paths built by appending: GCC 12 at -O3 misreads a sum of
+    // strings here).
+    static std::string InMenu(std::string_view name) {
+        std::string path = kMenu;
+        path += '/';
+        path += name;
+        return path;
+    }
+    engine::GameObject* Arrow(const char* name) { return At(InMenu(name)); }
     bool ArrowShown(const char* name) { return Arrow(name)->activeInHierarchy(); }
 
     // The four corners of the object as it is drawn (turned about its pivot), on the y-down
@@ -77,7 +86,7 @@ class PartArrows : public ScreenScene {
         Frame();
     }
     void TapTab(int k) {
-        TapOn(std::string(kMenu) + "/Tabs/Tab" + std::to_string(k));
+        TapOn(InMenu("Tabs/Tab" + std::to_string(k)));
         Settle();
     }
     // A finger put down on the list and slid up (negative) or down by `dy` over a few frames.
