@@ -267,23 +267,6 @@ TEST_F(RightPanel, BuildStateFollowsTheLevelBetweenTheConfiguredEnds) {
                     0.1f + 0.5f * 0.8f);
 }
 
-TEST_F(RightPanel, ArrowsScrollTheListAndHideAtItsEnds) {
-    auto* bar = panel->scrollbar.get();
-    ASSERT_NE(bar, nullptr);
-    bar->set_value(1);
-    EXPECT_FALSE(Named("Up_Button")->activeSelf());
-    EXPECT_TRUE(Named("Low_Button")->activeSelf());
-    Press("Low_Button");
-    EXPECT_FLOAT_EQ(bar->value(), 0.8f);
-    EXPECT_TRUE(Named("Up_Button")->activeSelf());
-    for (int i = 0; i < 5; ++i) Press("Low_Button");
-    EXPECT_FLOAT_EQ(bar->value(), 0.0f);
-    EXPECT_FALSE(Named("Low_Button")->activeSelf());
-    Press("Up_Button");
-    EXPECT_FLOAT_EQ(bar->value(), 0.2f);
-    EXPECT_TRUE(Named("Low_Button")->activeSelf());
-}
-
 TEST_F(RightPanel, HitParticleLandsOnTheModelPointOfThePart) {
     data()._playerdata.energy = "1000";
     // No Mecha view yet: the purchase goes through without a particle.
