@@ -39,22 +39,6 @@ void PlaceAt(engine::GameObject& o, const engine::GameObject& parent, engine::Ve
                                         local.y - (anchor.y - p.pivot.y) * p.size.y};
 }
 
-// The arrow picture points down. Each arrow turns about its own middle, so it keeps the place
-// the layout gives it whatever the turn.
-constexpr float kUpArrowTurn = 180;
-constexpr float kDownArrowTurn = 0;
-
-void PointArrow(engine::GameObject* arrow, float degrees) {
-    if (!arrow) return;
-    engine::RectTransform& rt = arrow->rectTransform;
-    const engine::Vec2 middle{0.5f, 0.5f};
-    // The rect stays put when the pivot moves by its share of the rect's own size.
-    rt.anchoredPosition.x += (middle.x - rt.pivot.x) * rt.sizeDelta.x * rt.localScale.x;
-    rt.anchoredPosition.y += (middle.y - rt.pivot.y) * rt.sizeDelta.y * rt.localScale.y;
-    rt.pivot = middle;
-    rt.localEulerAnglesZ = degrees;
-}
-
 GameDataManager& Data() {
     return GameDataManager::GetInstance();
 }
@@ -143,8 +127,6 @@ void Right::on_panel_awake() {
     scrollbar = Control<engine::Scrollbar>("Scrollbar", true);
     low_button_ = FindNamed("Low_Button", true);
     up_button_ = FindNamed("Up_Button", true);
-    PointArrow(low_button_.get(), kDownArrowTurn);
-    PointArrow(up_button_.get(), kUpArrowTurn);
     language = static_cast<int>(Data()._playerdata.Language);
 }
 
