@@ -55,14 +55,24 @@ void Measured(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
-// Arg 0: a quiet tick, only the energy moved. Arg 1: the tick after a part was bought, when
-// the level, lock and daily records have changed too.
+// An energy of `digits` digits, no leading zero.
+std::string EnergyOf(int64_t digits) {
+    std::string energy(static_cast<size_t>(digits), '0');
+    const std::string_view pattern = "48213376601298844120573";
+    for (size_t i = 0; i < energy.size(); ++i) energy[i] = pattern[i % pattern.size()];
+    return energy;
+}
+
+// purchase 0: a quiet tick, only the energy moved. purchase 1: the tick after a part was bought,
+// when the level, lock and daily records have changed too. digits: the size of the energy,
+// from a few hours in (40) to a very long game (100000).
 void BM_SaveTick(benchmark::State& state) {
     const bool purchase = state.range(0) == 1;
     SaveFolder folder;
     engine::SetPrefs(engine::OpenSqliteStore(folder.File("save.db")));
     auto& m = GameDataManager::GetInstance();
     MidGame(m);
+    m._playerdata.energy = EnergyOf(state.range(1));
     unsigned tick = 0;
     for (auto _ : state) {
         ++tick;
@@ -78,7 +88,10 @@ void BM_SaveTick(benchmark::State& state) {
     }
     engine::SetPrefs(nullptr);
 }
-BENCHMARK(BM_SaveTick)->ArgName("purchase")->Arg(0)->Arg(1)->Apply(Measured);
+BENCHMARK(BM_SaveTick)
+    ->ArgNames({"purchase", "digits"})
+    ->ArgsProduct({{0, 1}, {40, 1000, 100000}})
+    ->Apply(Measured);
 
 void BM_SaveTickJsonPart(benchmark::State& state) {
     GameDataManager m;

@@ -37,6 +37,18 @@ void SetActive(const engine::Handle<engine::GameObject>& object, bool active) {
     if (auto* o = object.get()) o->SetActive(active);
 }
 
+// The controller's words in one language; null for a language without words.
+struct Words {
+    std::string_view unlock, remind, remind2;
+};
+const Words* WordsOf(int language) {
+    static constexpr Words kChinese{"已解锁", "您的能量不足", "您的钻石不足"};
+    static constexpr Words kEnglish{"Unlock", "Not enough energy", "Not enough Gems"};
+    if (language == static_cast<int>(_Language::chinese)) return &kChinese;
+    if (language == static_cast<int>(_Language::english)) return &kEnglish;
+    return nullptr;
+}
+
 }  // namespace
 
 GameLinks DefaultGameLinks() {
@@ -83,6 +95,9 @@ bool GameManager::TutorialPending() const {
 void GameManager::on_awake() {
     if (auto* world = engine::World::CurrentOrNull()) world->clock().SetTargetFrameRate(30);
     Data().LoadByPlayerfres();
+    // The words follow the saved language from the start: the first unlock toasts come
+    // before the screens are told the language.
+    ApplyWords(static_cast<int>(Data()._playerdata.Language));
     if (!intance) intance = this;
     time = CalculateTime();
     const double away_minutes =
@@ -193,14 +208,15 @@ void GameManager::MonitorUnlock() {
     for (int id : UnlockParts(data._level, data.lockList, tables)) {
         button = tables.GetButtonCon(id);
         Call(links.PlaySound, "unlock");
-        switch (data._playerdata.Language) {
-            case _Language::english:
-                Call(links.Reminder, "system", button->EnName + unlock);
-                break;
-            case _Language::chinese:
-                Call(links.Reminder, "system", button->Name + unlock);
-                break;
-        }
+        // Name and word in the player's language, whatever the last "ChangeLan" said; no
+        // text in a language without words.
+        const _Language language = data._playerdata.Language;
+        const Words* words = WordsOf(static_cast<int>(language));
+        if (!words) continue;
+        const bool english = language == _Language::english;
+        Call(links.Reminder, "system",
+             english ? button->EnName + " " + std::string(words->unlock)
+                     : button->Name + std::string(words->unlock));
     }
 }
 
@@ -287,14 +303,15 @@ void GameManager::ChangeLan(const std::any& info) {
     } else if (const auto* l = std::any_cast<_Language>(&info)) {
         language = static_cast<int>(*l);
     }
-    if (language == 0) {
-        unlock = "已解锁";
-        remind = "您的能量不足";
-        remind2 = "您的钻石不足";
-    } else if (language == 1) {
-        unlock = "Unlock";
-        remind = "Not enough energy";
-        remind2 = "Not enough Gems";
+    ApplyWords(language);
+}
+
+void GameManager::ApplyWords(int language) {
+    // Any other language leaves the words as they are.
+    if (const Words* words = WordsOf(language)) {
+        unlock = words->unlock;
+        remind = words->remind;
+        remind2 = words->remind2;
     }
 }
 

@@ -147,6 +147,7 @@ class GameManager : public engine::Component {
     // At start-up and on a regain of focus after 2 minutes away: the offline earnings.
     void ShowOfflineEarnings();
     bool SaveNow();
+    void ApplyWords(int language);
     bool TutorialPending() const;
     engine::Vec2 UiPosition(engine::Vec2 canvas_point) const;
 

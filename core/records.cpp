@@ -111,6 +111,19 @@ class Writer {
     }
     void Value(const std::string& v) {
         out_ += '"';
+        // The energy can be a hundred thousand digits: a text with nothing to escape, found
+        // in one branch-free pass, goes in whole.
+        unsigned escaped = 0;
+        for (const char c : v) {
+            const auto u = static_cast<unsigned char>(c);
+            escaped |= static_cast<unsigned>(u == '"') | static_cast<unsigned>(u == '\\') |
+                       static_cast<unsigned>(u < 0x20);
+        }
+        if (!escaped) {
+            out_ += v;
+            out_ += '"';
+            return;
+        }
         for (char c : v) {
             auto u = static_cast<unsigned char>(c);
             if (c == '"' || c == '\\') {

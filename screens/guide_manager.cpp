@@ -208,6 +208,9 @@ void GuideManager::on_start() {
     EventCenter::GetInstance().EvenTrigger("ChangeLan", static_cast<int>(player.Language));
     if (player.Guide) {
         step = 1;
+        // Over every panel of the layer, the shop and the settings dialog included, so nothing
+        // of theirs can show above the overlay or take a touch from it.
+        gameObject().SetAsLastSibling();
         // The buttons are part of this tutorial, so they never outlive `this`.
         if (auto* b = step1 ? step1->GetComponent<engine::Button>() : nullptr)
             b->onClick.AddListener([this] { Step1button(); });

@@ -34,6 +34,12 @@ void SetFont(engine::Text* text, std::string_view font, int size) {
     text->fontSize = size;
 }
 
+// The tutorial's overlay covers the top bar; the shop and the settings dialog wait until it is
+// done, also when something other than a tap asks for them.
+bool TutorialPending() {
+    return PlayerData().Guide;
+}
+
 void Open(const engine::Handle<Basepanel>& panel) {
     AudioManager::GetInstance().PlaySound("button_ui");
     if (Basepanel* p = panel.get()) {
@@ -135,6 +141,7 @@ void TopPanel::RefreshDiamon(const std::any&) {
 }
 
 void TopPanel::OpenSetting() {
+    if (TutorialPending()) return;
     Open(setting);
 }
 
@@ -143,6 +150,7 @@ void TopPanel::OpenFire() {
 }
 
 void TopPanel::OpenStorePanel() {
+    if (TutorialPending()) return;
     Open(store);
     YouMeng::GetInstance().IMB001(PlayerData().robottype);
 }

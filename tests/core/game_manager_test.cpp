@@ -446,14 +446,51 @@ TEST_F(GameManagerTest, LoadAnnouncesTheSavedOffersInOrder) {
                                                "Robot5:false", "RobotChange"}));
 }
 
-TEST_F(GameManagerTest, FirstStartUnlocksTheFirstPartWithItsReminder) {
-    Start();
-    EXPECT_TRUE(GameDataManager::GetInstance().lockList.UnLock[0]);
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[0], "sound unlock");
-    // The words are set by "ChangeLan", a frame after start, so the first toast is in the
-    // controller's initial words.
-    EXPECT_EQ(calls[1], "reminder system Iron Torso Frame已解锁");
+// The unlock toast is wholly in the player's language: at start-up, before the screens are told
+// the language, and after the player switches it.
+TEST_F(GameManagerTest, UnlockToastsAreInThePlayersLanguage) {
+    struct Case {
+        _Language saved, switched;
+        const char* first;   // part 0, unlocked at start
+        const char* second;  // part 1, unlocked after the switch
+    };
+    for (const Case c :
+         {Case{_Language::english, _Language::chinese, "reminder system Iron Torso Frame Unlock",
+               "reminder system 钢铁手臂骨架已解锁"},
+          Case{_Language::chinese, _Language::english, "reminder system 钢铁躯干骨架已解锁",
+               "reminder system Iron Arm Frame Unlock"}}) {
+        SCOPED_TRACE(c.first);
+        Player p = Finished();
+        p.Language = c.saved;
+        SaveReturningPlayer({2026, 3, 10, 11}, p);
+        GameManager* gm = Start();
+        EXPECT_TRUE(GameDataManager::GetInstance().lockList.UnLock[0]);
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_EQ(calls[0], "sound unlock");
+        EXPECT_EQ(calls[1], c.first);
+        world->Frame(engine::World::kStepSeconds);  // the screens are told the language
+
+        // The settings dialog's confirm: the record first, then the event.
+        player().Language = c.switched;
+        EventCenter::GetInstance().EvenTrigger("ChangeLan", static_cast<int>(c.switched));
+        calls.clear();
+        GameDataManager::GetInstance()._level.data[0] = 1;
+        gm->MonitorUnlock();
+        EXPECT_EQ(calls, (std::vector<std::string>{"sound unlock", c.second}));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(GameManagerTest, PromptsUseTheSavedLanguageFromTheStart) {
+    Player p = Finished();
+    p.Language = _Language::chinese;
+    SaveReturningPlayer({2026, 3, 10, 11}, p);
+    GameManager* gm = Start();
+    EXPECT_TRUE(std::find(events.begin(), events.end(), "ChangeLan:0") == events.end());
+    calls.clear();
+    gm->NoEnergy();
+    EXPECT_EQ(calls.front(), "reminder SecondConmend 您的能量不足");
 }
 
 TEST_F(GameManagerTest, LanguageArrivesOneFrameAfterStart) {
@@ -489,8 +526,8 @@ TEST_F(GameManagerTest, EnergyPromptAfterTheTutorialLeadsToTheTimeTravelGuide) {
     GameManager* gm = Start();
     calls.clear();
     gm->NoEnergy();
-    EXPECT_EQ(calls, (std::vector<std::string>{"reminder SecondConmend 您的能量不足", "trigger NoE",
-                                               "guide UI/Guide3 SecondConmend"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"reminder SecondConmend Not enough energy",
+                                               "trigger NoE", "guide UI/Guide3 SecondConmend"}));
 }
 
 TEST_F(GameManagerTest, GemPromptOpensTheShopOnlyWhenItIsNotShown) {
@@ -506,7 +543,7 @@ TEST_F(GameManagerTest, GemPromptOpensTheShopOnlyWhenItIsNotShown) {
     calls.clear();
     gm->NoDiamond();
     EXPECT_EQ(calls,
-              (std::vector<std::string>{"reminder SecondConmend 您的钻石不足", "trigger NoD"}));
+              (std::vector<std::string>{"reminder SecondConmend Not enough Gems", "trigger NoD"}));
 }
 
 TEST_F(GameManagerTest, AllsparkGuideWaitsForTheFirstVideoOfTheDay) {

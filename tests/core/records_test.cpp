@@ -181,12 +181,32 @@ TEST(RecordJsonTest, FloatsHaveSevenDigitsAtMostAndAlwaysAPoint) {
 }
 
 TEST(RecordJsonTest, EnergyTextIsEscapedSoAnyStringStaysJson) {
-    Player p;
+    struct Case {
+        std::string energy, written;
+    };
+    const Case cases[] = {
+        {"1\"2\\3\n", R"("1\"2\\3\u000a")"},
+        {"\"\"", R"("\"\"")"},
+        {std::string("\x01", 1) + "9", R"("\u00019")"},
+        {"99\\", R"("99\\")"},
+        {"", R"("")"},
+        {std::string(100000, '7'), '"' + std::string(100000, '7') + '"'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written.substr(0, 20));
+        Player p;
+        p.energy = c.energy;
+        const std::string text = ToJson(p);
+        EXPECT_NE(text.find("\"energy\":" + c.written + ",\"capacity\""), std::string::npos);
+        Player back;
+        ReadReport report = FromJson(text, back);
+        EXPECT_FALSE(report.unreadable);
+    }
+    // Read back as text, then refused as no number.
+    Player p, back;
     p.energy = "1\"2\\3\n";
-    Player back;
     ReadReport report = FromJson(ToJson(p), back);
-    EXPECT_FALSE(report.unreadable);
-    EXPECT_EQ(back.energy, "10");  // read back as text, then refused as no number
+    EXPECT_EQ(back.energy, "10");
     EXPECT_EQ(report.errors.size(), 1u);
 }
 

@@ -212,4 +212,48 @@ TEST_F(TutorialScene, AWholeTutorialByTapsAtTheHolesEndsWithTheStartingEnergyAnd
     EXPECT_TRUE(engine::Prefs().HasKey("LastTime")) << "the first tick saved";
 }
 
+// The shop and the settings dialog stay out of the tutorial: taps on their top bar buttons and
+// the gem prompt do not open them, and whatever shows them, the overlay takes the taps on them.
+TEST_F(TutorialScene, TheShopAndTheSettingsStayShutAndUnderTheOverlay) {
+    const std::string bar = "Canvas/Bot/MainScreen/TopPanel/TopBar/";
+    const std::string store = "Canvas/Mid/StorePanel", setting = "Canvas/Mid/SettingPanel";
+    const auto tap_top_bar = [&](const char* when) {
+        SCOPED_TRACE(when);
+        TapOn(bar + "Store_Button");
+        TapOn(bar + "Setting_Button");
+        EXPECT_FALSE(ShownAt(store));
+        EXPECT_FALSE(ShownAt(setting));
+    };
+    const auto shown_under_overlay = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const std::string& close : {store + "/bk/Close", setting + "/Kuang/Close"}) {
+            GameObject* panel = At(close)->parent()->parent();
+            panel->SetActive(true);
+            TapOn(close);
+            EXPECT_TRUE(panel->activeSelf()) << close << " took the tap";
+            panel->SetActive(false);
+        }
+    };
+    tap_top_bar("intro");
+    PlayIntro();
+    tap_top_bar("first repair");
+    shown_under_overlay("first repair");
+    PlayRepairs();
+    tap_top_bar("crystal");
+    game().NoDiamond();
+    EXPECT_FALSE(ShownAt(store)) << "the gem prompt during the tutorial";
+    PlayCrystal();
+    PlayArm();
+    tap_top_bar("time travel");
+    PlayTimeTravel();
+    PlaySkills();
+    tap_top_bar("last step");
+    shown_under_overlay("last step");
+
+    TapOn(std::string(kGuide) + "/step10/Button");
+    ASSERT_FALSE(player().Guide);
+    TapOn(bar + "Store_Button");
+    EXPECT_TRUE(ShownAt(store)) << "the shop opens once the tutorial is done";
+}
+
 }  // namespace
