@@ -169,10 +169,21 @@ void TopPanel::ChangeLan(const std::any& info) {
         SetFont(describe.get(), Tools::Chinse, 25);
         Message = chinese ? MessageCn : MessageEn;
         if (last_step_ >= 0) ShowTip(last_step_);
+        GreetInLanguage(chinese);
     }
     for (const auto* panel : {&store, &fire, &setting}) {
         if (Basepanel* p = panel->get()) p->ChangeLan(info);
     }
+}
+
+// The scene's welcome toast, shown for a moment at every start, greets in the player's language.
+void TopPanel::GreetInLanguage(bool chinese) {
+    auto* world = engine::World::CurrentOrNull();
+    engine::GameObject* toast = world ? world->Find("Canvas/System/Reminder/Text") : nullptr;
+    engine::Text* text = toast ? toast->GetComponent<engine::Text>() : nullptr;
+    if (!text) return;
+    SetFont(text, chinese ? Tools::Chinse : Tools::English, 40);
+    text->text = chinese ? "欢迎回来，指挥官！" : "Welcome back, commander!";
 }
 
 void TopPanel::StartRotation() {

@@ -53,6 +53,7 @@ class TopPanel : public Basepanel {
     void StartRotation();
 
   private:
+    void GreetInLanguage(bool chinese);
     void on_panel_awake() override;
     void on_start() override;
     void on_update() override;

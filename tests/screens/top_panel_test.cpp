@@ -197,6 +197,7 @@ TEST_F(TopBarScene, SecondRotationRunsBesideTheFirstWithItsOwnCounter) {
 struct LanguageLook {
     std::string settings, settings_font, shop, shop_font, tip_font, tip;
     int settings_size = 0, shop_size = 0, tip_size = 0;
+    std::string welcome;  // the scene's welcome toast
     bool operator==(const LanguageLook&) const = default;
 };
 
@@ -205,9 +206,10 @@ TEST_F(TopBarScene, LanguageSwitchesCaptionsFontsAndTipsAndKeepsTheTipCounter) {
         engine::Text* settings = TextAt("TopBar/Setting_Button/Text");
         engine::Text* shop = TextAt("TopBar/Store_Button/Text");
         engine::Text* tip = TextAt("TopBar/Text_describe");
-        return LanguageLook{settings->text,     settings->font, shop->text,
-                            shop->font,         tip->font,      tip->text,
-                            settings->fontSize, shop->fontSize, tip->fontSize};
+        auto* welcome = world->Find("Canvas/System/Reminder/Text")->GetComponent<engine::Text>();
+        return LanguageLook{settings->text, settings->font, shop->text,         shop->font,
+                            tip->font,      tip->text,      settings->fontSize, shop->fontSize,
+                            tip->fontSize,  welcome->text};
     };
     Advance(6.5);  // tip 1 is up
     const auto& en = top->MessageEn;
@@ -218,10 +220,10 @@ TEST_F(TopBarScene, LanguageSwitchesCaptionsFontsAndTipsAndKeepsTheTipCounter) {
         LanguageLook expected;
     };
     const LanguageLook chinese{
-        "设置", "DroidSansChinese", "商城", "DroidSansChinese", "DroidSansChinese", cn[1], 30, 40,
-        25};
+        "设置", "DroidSansChinese",  "商城", "DroidSansChinese", "DroidSansChinese", cn[1], 30, 40,
+        25,     "欢迎回来，指挥官！"};
     const LanguageLook english{"Settings", "Arial", "Shop", "Arial", "DroidSansChinese",
-                               en[1],      30,      40,     25};
+                               en[1],      30,      40,     25,      "Welcome back, commander!"};
     const Case cases[] = {
         {0, true, chinese},           {2, false, chinese},
         {-1, false, chinese},         {std::string("1"), false, chinese},
