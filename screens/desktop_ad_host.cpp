@@ -67,10 +67,10 @@ const char* Words(int language, const char* chinese, const char* english) {
 }
 
 // The card, in its own units (y up from its middle).
-constexpr engine::Vec2 kCardSize{920, 1260};
-constexpr float kHeaderY = 575;  // a 110 high strip along the top
+constexpr engine::Vec2 kCardSize{920, 1200};
+constexpr float kHeaderY = 545;  // a 110 high strip along the top
 constexpr engine::Vec2 kScreenSize{840, 800};
-constexpr float kScreenY = 105;
+constexpr float kScreenY = 75;
 constexpr engine::Color kTitleColour{1, 0.816f, 0.541f, 1};  // the dialogs' title gold
 constexpr engine::Color kTextColour{0.894f, 0.925f, 0.969f, 1};
 constexpr engine::Color kHintColour{0.62f, 0.68f, 0.78f, 1};
@@ -106,7 +106,7 @@ AdOverlay* AdOverlay::Show(Kind kind, const std::string& placement,
     // Over the whole canvas, after every layer of the game, so it draws on top and takes the
     // taps meant for the game below.
     engine::GameObject* root = FullWindow(*world, "AdOverlay");
-    root->AddComponent<engine::Image>()->color = {0.01f, 0.015f, 0.04f, 0.82f};
+    root->AddComponent<engine::Image>()->color = {0.01f, 0.015f, 0.04f, 0.9f};
 
     // The card: a cyan edge under a dark panel, as the game's own panels are drawn.
     Picture(*world, root, "Edge", {0, 0}, {kCardSize.x + 8, kCardSize.y + 8}, "",
@@ -139,15 +139,15 @@ AdOverlay* AdOverlay::Show(Kind kind, const std::string& placement,
           kTextColour);
 
     // How far the break has come, then the time left and what closing now costs.
-    Picture(*world, card, "ProgressBack", {0, -345}, {760, 30}, "Sprites/UI/bar_back");
+    Picture(*world, card, "ProgressBack", {0, -375}, {760, 30}, "Sprites/UI/bar_back");
     engine::Image* progress =
-        Picture(*world, card, "ProgressFill", {0, -345}, {760, 30}, "Sprites/UI/bar_fill");
+        Picture(*world, card, "ProgressFill", {0, -375}, {760, 30}, "Sprites/UI/bar_fill");
     progress->fillMethod = engine::FillMethod::Horizontal;
     progress->fillAmount = 0;
     engine::Text* countdown =
-        Label(*world, card, "Countdown", {0, -425}, {860, 80}, 52, lan, "", kTextColour);
+        Label(*world, card, "Countdown", {0, -455}, {860, 80}, 52, lan, "", kTextColour);
     if (video) {
-        Label(*world, card, "Hint", {0, -500}, {860, 60}, 32, lan,
+        Label(*world, card, "Hint", {0, -530}, {860, 60}, 32, lan,
               Words(lan, "现在关闭将无法获得奖励", "Close it now and there is no reward"),
               kHintColour);
     }
