@@ -1,8 +1,13 @@
 #include "screens/desktop_ad_host.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
+#include "core/game_data_manager.h"
+#include "core/panel_texts.h"
+#include "engine/log.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "screens/game_screens.h"
@@ -23,20 +28,68 @@ engine::GameObject* FullWindow(engine::World& world, std::string name,
     return o;
 }
 
-engine::Text* Label(engine::World& world, engine::GameObject* parent, std::string name,
-                    engine::Vec2 at, engine::Vec2 size, int font_size, std::string text) {
+engine::GameObject* Box(engine::World& world, engine::GameObject* parent, std::string name,
+                        engine::Vec2 at, engine::Vec2 size) {
     engine::GameObject* o = world.CreateObject(std::move(name), parent);
     o->rectTransform.anchoredPosition = at;
     o->rectTransform.sizeDelta = size;
-    auto* t = o->AddComponent<engine::Text>();
-    t->text = std::move(text);
-    t->fontSize = font_size;
+    return o;
+}
+
+// A picture (or, without a sprite, a plain colour) that lets touches through.
+engine::Image* Picture(engine::World& world, engine::GameObject* parent, std::string name,
+                       engine::Vec2 at, engine::Vec2 size, std::string sprite,
+                       engine::Color color = {}) {
+    auto* image = Box(world, parent, std::move(name), at, size)->AddComponent<engine::Image>();
+    image->sprite = std::move(sprite);
+    image->color = color;
+    image->raycastTarget = false;
+    return image;
+}
+
+engine::Text* Label(engine::World& world, engine::GameObject* parent, std::string name,
+                    engine::Vec2 at, engine::Vec2 size, int font_size, int language,
+                    std::string text, engine::Color color = {}) {
+    auto* t = Box(world, parent, std::move(name), at, size)->AddComponent<engine::Text>();
+    dialogs::Say(t, language, std::move(text), font_size);
+    t->color = color;
     t->alignment = engine::TextAlign::MiddleCenter;
     t->raycastTarget = false;
     return t;
 }
 
+int PlayerLanguage() {
+    return GameDataManager::GetInstance()._playerdata.Language == _Language::chinese ? 0 : 1;
+}
+
+const char* Words(int language, const char* chinese, const char* english) {
+    return language == 0 ? chinese : english;
+}
+
+// The card, in its own units (y up from its middle).
+constexpr engine::Vec2 kCardSize{920, 1200};
+constexpr float kHeaderY = 545;  // a 110 high strip along the top
+constexpr engine::Vec2 kScreenSize{840, 800};
+constexpr float kScreenY = 75;
+constexpr engine::Color kTitleColour{1, 0.816f, 0.541f, 1};  // the dialogs' title gold
+constexpr engine::Color kTextColour{0.894f, 0.925f, 0.969f, 1};
+constexpr engine::Color kHintColour{0.62f, 0.68f, 0.78f, 1};
+// The trailer shows each Mecha this long, fading in and slowly coming closer.
+constexpr double kShotSeconds = 1.0;
+constexpr double kFadeSeconds = 0.25;
+constexpr std::array<engine::Vec2, 4> kSparkAt = {engine::Vec2{-300, 150}, engine::Vec2{290, 250},
+                                                  engine::Vec2{250, -120},
+                                                  engine::Vec2{-230, -200}};
+
 }  // namespace
+
+std::string AdOverlay::CountdownText(Kind kind, int seconds, int language) {
+    const std::string n = std::to_string(seconds);
+    if (kind == Kind::RewardVideo)
+        return language == 0 ? n + "秒后获得奖励" : "Reward in " + n + " s";
+    if (seconds <= 0) return {};
+    return language == 0 ? n + "秒后可关闭" : "Close in " + n + " s";
+}
 
 AdOverlay* AdOverlay::Show(Kind kind, const std::string& placement,
                            std::function<void(bool watched)> finished) {
@@ -45,32 +98,90 @@ AdOverlay* AdOverlay::Show(Kind kind, const std::string& placement,
         if (finished) finished(false);
         return nullptr;
     }
-    engine::GameObject* root = FullWindow(*world, "AdOverlay");
-    auto* backdrop = root->AddComponent<engine::Image>();
-    backdrop->color = {0.02f, 0.03f, 0.08f, 0.92f};  // blocks taps on the game below
     const bool video = kind == Kind::RewardVideo;
-    Label(*world, root, "Title", {0, 260}, {1000, 90}, 56,
-          video ? "Rewarded video" : "Advertisement");
-    Label(*world, root, "Placement", {0, 170}, {1000, 60}, 40,
-          placement.empty() ? std::string("(no placement)") : placement);
-    engine::Text* countdown = Label(*world, root, "Countdown", {0, 0}, {1000, 120}, 72, "");
+    engine::Debug::Log(std::string("desktop ad ") + (video ? "video " : "interstitial ") +
+                       (placement.empty() ? std::string("(no placement)") : placement));
+    const int lan = PlayerLanguage();
 
-    engine::GameObject* close = world->CreateObject("Close", root);
-    close->rectTransform.anchorMin = close->rectTransform.anchorMax = {1, 1};
-    close->rectTransform.pivot = {1, 1};
-    close->rectTransform.anchoredPosition = {-40, -60};
-    close->rectTransform.sizeDelta = {220, 100};
-    auto* close_bg = close->AddComponent<engine::Image>();
-    close_bg->sprite = "Sprites/UI/button_wide";
+    // Over the whole canvas, after every layer of the game, so it draws on top and takes the
+    // taps meant for the game below.
+    engine::GameObject* root = FullWindow(*world, "AdOverlay");
+    root->AddComponent<engine::Image>()->color = {0.01f, 0.015f, 0.04f, 0.9f};
+
+    // The card: a cyan edge under a dark panel, as the game's own panels are drawn.
+    Picture(*world, root, "Edge", {0, 0}, {kCardSize.x + 8, kCardSize.y + 8}, "",
+            {0.24f, 0.91f, 1, 0.55f});
+    engine::GameObject* card = Box(*world, root, "Card", {0, 0}, kCardSize);
+    card->AddComponent<engine::Image>()->color = {0.078f, 0.114f, 0.22f, 1};
+
+    Picture(*world, card, "Header", {0, kHeaderY}, {kCardSize.x, 110}, "",
+            {0.047f, 0.07f, 0.15f, 1});
+    Picture(*world, card, "Badge", {-392, kHeaderY}, {72, 72}, "Sprites/UI525/ad");
+    Label(*world, card, "Title", {0, kHeaderY}, {600, 90}, 48, lan,
+          Words(lan, "广告", "Advertisement"), kTitleColour);
+
+    // The trailer: the game's five Mechas one after another in front of the crystal's glow.
+    engine::GameObject* screen = Box(*world, card, "Screen", {0, kScreenY}, kScreenSize);
+    screen->AddComponent<engine::Image>()->color = {0.02f, 0.035f, 0.09f, 1};
+    screen->AddComponent<engine::RectMask2D>();
+    engine::Image* mecha = Picture(*world, screen, "Mecha", {0, -40},
+                                   {kScreenSize.x, kScreenSize.x}, "Sprites/RoboMap/R1");
+    static_assert(kSparkAt.size() == kSparks);
+    std::array<engine::Handle<engine::Image>, kSparks> sparks;
+    for (size_t i = 0; i < sparks.size(); ++i) {
+        sparks[i] = Picture(*world, screen, "Spark" + std::to_string(i + 1), kSparkAt[i], {56, 56},
+                            "Sprites/UI/spark");
+    }
+    Picture(*world, screen, "Logo", {-270, 330}, {260, 130}, "Sprites/UI/title_logo");
+    Picture(*world, screen, "CaptionBand", {0, -345}, {kScreenSize.x, 110}, "", {0, 0, 0, 0.55f});
+    Label(*world, screen, "Caption", {0, -345}, {800, 100}, 40, lan,
+          Words(lan, "点击水晶，打造你的机甲！", "Tap the crystal. Build your Mecha!"),
+          kTextColour);
+
+    // How far the break has come, then the time left and what closing now costs.
+    Picture(*world, card, "ProgressBack", {0, -375}, {760, 30}, "Sprites/UI/bar_back");
+    engine::Image* progress =
+        Picture(*world, card, "ProgressFill", {0, -375}, {760, 30}, "Sprites/UI/bar_fill");
+    progress->fillMethod = engine::FillMethod::Horizontal;
+    progress->fillAmount = 0;
+    engine::Text* countdown =
+        Label(*world, card, "Countdown", {0, -455}, {860, 80}, 52, lan, "", kTextColour);
+    if (video) {
+        Label(*world, card, "Hint", {0, -530}, {860, 60}, 32, lan,
+              Words(lan, "现在关闭将无法获得奖励", "Close it now and there is no reward"),
+              kHintColour);
+    }
+
+    // The placement, for whoever reads the screen closely; the log names it too.
+    engine::GameObject* id_box = Box(*world, card, "Placement", {24, 12}, {400, 30});
+    id_box->rectTransform.anchorMin = id_box->rectTransform.anchorMax = {0, 0};
+    id_box->rectTransform.pivot = {0, 0};
+    auto* id = id_box->AddComponent<engine::Text>();
+    id->text = placement;
+    id->fontSize = kPlacementFontSize;
+    id->color = {0.62f, 0.68f, 0.78f, 0.45f};
+    id->alignment = engine::TextAlign::LowerLeft;
+    id->raycastTarget = false;
+
+    // The close button in the header's corner, ringed by the time left.
+    engine::GameObject* close = Box(*world, card, "Close", {392, kHeaderY}, {84, 84});
+    close->AddComponent<engine::Image>()->sprite = "Sprites/UI/button_close";
     auto* button = close->AddComponent<engine::Button>();
-    Label(*world, close, "Text", {0, 0}, {220, 100}, 40, "Close");
+    engine::Image* ring = Picture(*world, close, "Ring", {0, 0}, {108, 108}, "Sprites/UI/tap_ring");
+    ring->fillMethod = engine::FillMethod::Radial360;
+    ring->fillOrigin = 2;
 
     auto* overlay = root->AddComponent<AdOverlay>();
     overlay->kind_ = kind;
+    overlay->language_ = lan;
     overlay->finished_ = std::move(finished);
     overlay->started_ = Now();
     overlay->countdown_ = countdown;
     overlay->close_ = button;
+    overlay->ring_ = ring;
+    overlay->progress_ = progress;
+    overlay->sparks_ = sparks;
+    overlay->mecha_ = mecha;
     // The overlay owns the button, so the handler never outlives it.
     button->onClick.AddListener([overlay] { overlay->Close(); });
     overlay->Refresh();
@@ -93,15 +204,33 @@ void AdOverlay::Close() {
 }
 
 void AdOverlay::Refresh() {
-    const int left = static_cast<int>(std::ceil(secondsLeft()));
-    if (auto* t = countdown_.get()) {
-        if (kind_ == Kind::RewardVideo) {
-            t->text = "Reward in " + std::to_string(left) + " s";
-        } else {
-            t->text = left > 0 ? "Close in " + std::to_string(left) + " s" : "";
-        }
-    }
+    const double length = kind_ == Kind::RewardVideo ? kVideoSeconds : kInterstitialCloseAfter;
+    const double left = secondsLeft();
+    if (auto* t = countdown_.get())
+        t->text = CountdownText(kind_, static_cast<int>(std::ceil(left)), language_);
+    if (auto* p = progress_.get()) p->fillAmount = static_cast<float>(1 - left / length);
+    if (auto* r = ring_.get()) r->fillAmount = static_cast<float>(left / length);
     if (auto* b = close_.get()) b->interactable = closable();
+    Animate(Now() - started_);
+}
+
+void AdOverlay::Animate(double elapsed) {
+    const int shot = static_cast<int>(elapsed / kShotSeconds);
+    const double into = elapsed - shot * kShotSeconds;
+    const float appear = static_cast<float>(std::min(1.0, into / kFadeSeconds));
+    if (auto* m = mecha_.get()) {
+        m->sprite = "Sprites/RoboMap/R" + std::to_string(shot % 5 + 1);
+        m->color.a = appear;
+        const float zoom = 1 + 0.06f * static_cast<float>(into / kShotSeconds);
+        m->gameObject().rectTransform.localScale = {zoom, zoom};
+    }
+    for (size_t i = 0; i < sparks_.size(); ++i) {
+        engine::Image* spark = sparks_[i].get();
+        if (!spark) continue;
+        const double phase = elapsed * 3 + static_cast<double>(i) * 1.7;
+        spark->color.a = static_cast<float>(0.5 + 0.5 * std::sin(phase));
+        spark->gameObject().rectTransform.localEulerAnglesZ = static_cast<float>(elapsed * 60);
+    }
 }
 
 void AdOverlay::on_update() {
