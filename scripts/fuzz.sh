@@ -2,7 +2,7 @@
 # Fuzzing the loaders of outside data with libFuzzer (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer), in build/fuzz/.
 #
-#   scripts/fuzz.sh build                     build every fuzz target
+#   scripts/fuzz.sh build                     build the whole tree with the fuzz targets
 #   scripts/fuzz.sh run TARGET MINUTES [N]    fuzz one target for MINUTES with N workers (3),
 #                                             from its seeds in fuzz/corpus/TARGET; new inputs
 #                                             go to build/fuzz/corpus/TARGET, findings to
@@ -17,9 +17,9 @@ case "${1:-}" in
   build)
     cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DGORVATH_FUZZ=ON -DGORVATH_TESTS=OFF -DGORVATH_BENCH=OFF
-    # shellcheck disable=SC2046
-    cmake --build "$build" --target $(targets)
+      -DGORVATH_FUZZ=ON -DGORVATH_TESTS=ON -DGORVATH_BENCH=ON
+    # The whole tree, tests and benchmarks too, so it keeps building under clang.
+    cmake --build "$build"
     ;;
   run)
     target="${2:?which target (scripts/fuzz.sh list)}"
