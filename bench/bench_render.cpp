@@ -67,8 +67,9 @@ void Replay(benchmark::State& state, const std::function<void(MainScreen&, int)>
     }
     std::unique_ptr<engine::sdl::SdlRenderBackend> backend;
     if (draw) backend = std::make_unique<engine::sdl::SdlRenderBackend>(target.renderer());
-    // partial:0 draws every frame whole, for comparison.
+    // partial:0 draws every frame whole, own:0 leaves the triangles to SDL, for comparison.
     if (backend && state.range(0) == 0) backend->SetPartialRedraw(false);
+    if (backend && state.range(1) == 0) backend->SetOwnTriangles(false);
     engine::DrawList list;
     auto frame = [&](int i) {
         step(game, i);
@@ -80,6 +81,7 @@ void Replay(benchmark::State& state, const std::function<void(MainScreen&, int)>
     for (int i = 0; i < 30; ++i) frame(-1);  // every text and sprite made once
     std::vector<double> ms;
     double drawn = 0;
+    const uint64_t pictures_before = backend ? backend->counters().triangle_pictures_drawn : 0;
     for (auto _ : state) {
         ms.clear();
         for (int i = 0; i < kFrames; ++i) {
@@ -94,6 +96,11 @@ void Replay(benchmark::State& state, const std::function<void(MainScreen&, int)>
     state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
     // The share of the canvas drawn again per frame, on average.
     if (backend) state.counters["redrawn"] = drawn / kFrames;
+    // How often the Mecha's triangles were drawn again rather than their picture reused.
+    if (backend) {
+        state.counters["mecha_drawn"] =
+            double(backend->counters().triangle_pictures_drawn - pictures_before) / kFrames;
+    }
     if (backend) state.SetLabel(target.label());
 }
 
@@ -137,24 +144,27 @@ void BM_HeadlessFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MainScreenMechaTurning)
-    ->ArgName("partial")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"partial", "own"})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainScreenMechaStill)
-    ->ArgName("partial")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"partial", "own"})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpgradeListScrolling)
-    ->ArgName("partial")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"partial", "own"})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeadlessFrame)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessFrame)->Args({1, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

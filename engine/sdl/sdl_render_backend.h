@@ -16,6 +16,7 @@
 #include "engine/sdl/font_manager.h"
 #include "engine/sdl/sprite_cache.h"
 #include "engine/sdl/text_renderer.h"
+#include "engine/sdl/triangle_layer.h"
 
 namespace engine::sdl {
 
@@ -35,6 +36,10 @@ class SdlRenderBackend final : public RenderBackend {
 
     // Off: every frame is drawn whole (for comparing both ways).
     void SetPartialRedraw(bool on) { partial_ = on; }
+    // On: untextured triangles are drawn by the CPU into one picture per command and copied
+    // onto the frame at once (`TriangleLayer`); off: the renderer draws them one by one. On
+    // by default with a software renderer, where it is several times cheaper.
+    void SetOwnTriangles(bool on) { own_triangles_ = on; }
     // Output pixels the last frame drew (its areas), and how many areas.
     int lastDrawnPixels() const { return drawn_pixels_; }
     int lastAreaCount() const { return int(areas_.size()); }
@@ -68,7 +73,7 @@ class SdlRenderBackend final : public RenderBackend {
     void DrawImageCommand(const DrawImage& image);
     TextPlace PlaceText(const DrawText& text);
     void DrawTextCommand(const DrawText& text);
-    void DrawTrianglesCommand(const DrawTriangles& tris);
+    void DrawTrianglesCommand(const DrawTriangles& tris, size_t index);
     void PushClipRect(const RectF& rect);
     void PopClipRect();
     SDL_Rect ClipPixels(const RectF& rect) const;
@@ -93,11 +98,17 @@ class SdlRenderBackend final : public RenderBackend {
     struct Box {
         SDL_Rect box{0, 0, 0, 0};
         SDL_Rect clip{0, 0, 0, 0};
+        int layer = -1;  // triangles: their picture in `layers_`
     };
     std::vector<Box> boxes_, last_boxes_;
     std::vector<SDL_Rect> areas_;
     std::vector<SDL_Rect> dirty_clips_;
     int drawn_pixels_ = 0;
+
+    bool own_triangles_ = false;
+    // One picture per triangles command, in the list's order; whether it is ready this frame.
+    std::vector<TriangleLayer> layers_;
+    std::vector<bool> layer_ready_;
 };
 
 }  // namespace engine::sdl

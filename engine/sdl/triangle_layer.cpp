@@ -1,0 +1,322 @@
+#include "engine/sdl/triangle_layer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace engine::sdl {
+namespace {
+
+// How far the corners of a moved shape may stray from moving all alike (output pixels, as
+// a model floating in perspective does), and its shades from the drawn ones, for the last
+// picture to stand in for it. A see-through face stays see-through and a solid one solid.
+constexpr float kMostDrift = 0.35f;
+constexpr int kMostShade = 2;
+
+// Corners in half pixels: whole output pixels (cut towards zero, as SDL does) times two, so
+// pixel centres fall on odd numbers.
+struct Corner {
+    long long x, y;
+};
+
+int WholePixel(float v) {
+    return int(std::clamp(v, -1e6f, 1e6f));
+}
+
+long long Cross(const Corner& a, const Corner& b, long long cx, long long cy) {
+    return (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x);
+}
+
+// Whether the edge a -> b is a top or a left one: pixel centres exactly on it are inside.
+bool TopLeft(const Corner& a, const Corner& b, bool clockwise) {
+    if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+    return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+long long FloorDiv(long long a, long long b) {  // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+Uint32 Pack(const SDL_Color& c) {
+    return Uint32(c.a) << 24 | Uint32(c.r) << 16 | Uint32(c.g) << 8 | Uint32(c.b);
+}
+
+bool SameColor(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// A see-through colour over an opaque pixel as SDL's blended blit mixes them (exactly).
+Uint32 OverOpaque(Uint32 dst, Uint32 src) {
+    const Uint32 sa = src >> 24, keep = 255 - sa;
+    Uint32 out = 0xFF000000u;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const Uint32 s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
+        out |= (((s * sa) >> 8) + ((d * keep) >> 8)) << shift;
+    }
+    return out;
+}
+
+}  // namespace
+
+TriangleLayer::~TriangleLayer() {
+    if (texture_) SDL_DestroyTexture(texture_);
+}
+
+TriangleLayer::TriangleLayer(TriangleLayer&& other) noexcept {
+    *this = std::move(other);
+}
+
+TriangleLayer& TriangleLayer::operator=(TriangleLayer&& other) noexcept {
+    if (this == &other) return *this;
+    if (texture_) SDL_DestroyTexture(texture_);
+    pixels_ = std::move(other.pixels_);
+    mix_ = std::move(other.mix_);
+    mixed_ = std::move(other.mixed_);
+    mixed_list_ = std::move(other.mixed_list_);
+    drawn_ = std::move(other.drawn_);
+    drawn_place_ = other.drawn_place_;
+    drawn_whole_ = other.drawn_whole_;
+    place_ = other.place_;
+    texture_ = std::exchange(other.texture_, nullptr);
+    texture_renderer_ = other.texture_renderer_;
+    texture_w_ = other.texture_w_;
+    texture_h_ = other.texture_h_;
+    uploaded_ = other.uploaded_;
+    other.uploaded_ = false;
+    other.drawn_.clear();
+    return *this;
+}
+
+bool TriangleLayer::SameShapeMoved(const std::vector<SDL_Vertex>& vertices,
+                                   SDL_Point& offset) const {
+    if (vertices.size() != drawn_.size() || vertices.empty()) return false;
+    const float dx = vertices[0].position.x - drawn_[0].position.x;
+    const float dy = vertices[0].position.y - drawn_[0].position.y;
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const SDL_Vertex& a = vertices[i];
+        const SDL_Vertex& b = drawn_[i];
+        if (std::abs(a.position.x - b.position.x - dx) > kMostDrift ||
+            std::abs(a.position.y - b.position.y - dy) > kMostDrift)
+            return false;
+        auto near = [](Uint8 u, Uint8 v) { return std::abs(int(u) - int(v)) <= kMostShade; };
+        if ((a.color.a == 255) != (b.color.a == 255) || (a.color.a == 0) != (b.color.a == 0))
+            return false;
+        if (!near(a.color.r, b.color.r) || !near(a.color.g, b.color.g) ||
+            !near(a.color.b, b.color.b) || !near(a.color.a, b.color.a))
+            return false;
+    }
+    offset = SDL_Point{int(std::lround(dx)), int(std::lround(dy))};
+    return true;
+}
+
+TriangleLayer::Result TriangleLayer::Prepare(const std::vector<SDL_Vertex>& vertices,
+                                             const SDL_Rect& clip) {
+    const size_t n = vertices.size() / 3 * 3;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const int x = WholePixel(vertices[i].position.x), y = WholePixel(vertices[i].position.y);
+        if (i == 0) x0 = x1 = x, y0 = y1 = y;
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    const SDL_Rect whole{x0, y0, x1 - x0, y1 - y0};
+    SDL_Rect place{0, 0, 0, 0};
+    if (n == 0 || !SDL_IntersectRect(&whole, &clip, &place)) {
+        place_ = SDL_Rect{0, 0, 0, 0};
+        return Result::Empty;
+    }
+    SDL_Point offset{0, 0};
+    if (SameShapeMoved(vertices, offset)) {
+        // Where the picture was cut to its clip, the cut must stay out of sight.
+        const SDL_Rect moved{drawn_place_.x + offset.x, drawn_place_.y + offset.y, drawn_place_.w,
+                             drawn_place_.h};
+        const SDL_Rect moved_whole{drawn_whole_.x + offset.x, drawn_whole_.y + offset.y,
+                                   drawn_whole_.w, drawn_whole_.h};
+        SDL_Rect needed{0, 0, 0, 0}, shown{0, 0, 0, 0};
+        SDL_IntersectRect(&moved_whole, &clip, &needed);
+        SDL_UnionRect(&moved, &needed, &shown);
+        if (shown.x == moved.x && shown.y == moved.y && shown.w == moved.w && shown.h == moved.h) {
+            place_ = moved;
+            return Result::Moved;
+        }
+    }
+    drawn_.assign(vertices.begin(), vertices.begin() + std::ptrdiff_t(n));
+    drawn_place_ = place_ = place;
+    drawn_whole_ = whole;
+    const size_t size = size_t(place.w) * size_t(place.h);
+    pixels_.assign(size, 0);
+    mixed_.assign(size, 0);
+    if (mix_.size() < size) mix_.resize(size);
+    mixed_list_.clear();
+    Rasterise(drawn_);
+    Resolve();
+    uploaded_ = false;
+    return Result::Drawn;
+}
+
+// Over an empty or an opaque pixel the picture holds what SDL's blit would make of the face
+// alone, so the copy onto the frame gives the same as drawing it there. Where see-through
+// faces pile up, the pixel is kept as the frame would be left by SDL's blending them one by
+// one over a backdrop B: about `k + B * t`, its rounding down included.
+void TriangleLayer::Blend(size_t i, Uint32 src) {
+    const Uint32 sa = src >> 24;
+    if (sa == 0) return;
+    Uint32& px = pixels_[i];
+    if (sa == 255) {
+        px = src;
+        mixed_[i] = 0;
+        return;
+    }
+    const float keep = float(255 - sa) / 256;
+    auto step = [&](Mix& m) {
+        for (int c = 0; c < 3; ++c) {
+            const Uint32 s = (src >> (16 - 8 * c)) & 0xFF;
+            m.k[c] = float((s * sa) >> 8) + m.k[c] * keep - 0.5f;
+        }
+        m.t *= keep;
+    };
+    if (mixed_[i]) {
+        step(mix_[i]);
+        return;
+    }
+    const Uint32 da = px >> 24;
+    if (da == 0) {
+        px = src;
+        return;
+    }
+    if (da == 255) {
+        px = OverOpaque(px, src);
+        return;
+    }
+    // A second see-through face over a see-through one: from now on kept as a mix.
+    Mix& m = mix_[i];
+    for (int c = 0; c < 3; ++c) {
+        const Uint32 d = (px >> (16 - 8 * c)) & 0xFF;
+        m.k[c] = float((d * da) >> 8) - 0.5f;
+    }
+    m.t = float(255 - da) / 256;
+    step(m);
+    mixed_[i] = 1;
+    mixed_list_.push_back(i);
+}
+
+// The mixes as colours SDL's blit turns back into them: alpha from `t`, colour from `k`
+// (with the blit's own rounding down made up for).
+void TriangleLayer::Resolve() {
+    for (size_t i : mixed_list_) {
+        if (!mixed_[i]) continue;
+        const Mix& m = mix_[i];
+        const float a = std::clamp(std::round(255 - 256 * m.t), 1.f, 255.f);
+        Uint32 out = Uint32(a) << 24;
+        for (int c = 0; c < 3; ++c) {
+            const float v = std::clamp(std::round((m.k[c] + 1) * 256 / a), 0.f, 255.f);
+            out |= Uint32(v) << (16 - 8 * c);
+        }
+        pixels_[i] = out;
+    }
+}
+
+void TriangleLayer::Rasterise(const std::vector<SDL_Vertex>& vertices) {
+    const int W = place_.w, H = place_.h;
+    for (size_t t = 0; t + 2 < vertices.size(); t += 3) {
+        Corner p[3];
+        int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int x = WholePixel(vertices[t + size_t(k)].position.x);
+            const int y = WholePixel(vertices[t + size_t(k)].position.y);
+            p[k] = Corner{2LL * x, 2LL * y};
+            if (k == 0) bx0 = bx1 = x, by0 = by1 = y;
+            bx0 = std::min(bx0, x), by0 = std::min(by0, y);
+            bx1 = std::max(bx1, x), by1 = std::max(by1, y);
+        }
+        long long area = Cross(p[0], p[1], p[2].x, p[2].y);
+        if (area == 0) continue;
+        const bool clockwise = area > 0;
+        area = std::llabs(area);
+        // The pixels of the triangle's box inside the picture, relative to the picture.
+        const int cx0 = std::max(bx0 - place_.x, 0), cx1 = std::min(bx1 - place_.x, W);
+        const int cy0 = std::max(by0 - place_.y, 0), cy1 = std::min(by1 - place_.y, H);
+        if (cx0 >= cx1 || cy0 >= cy1) continue;
+        // Edge k is the one facing corner k; its value at a pixel centre grows by `step_x`
+        // a pixel to the right and `step_y` a pixel down.
+        const long long sign = clockwise ? 1 : -1;
+        long long at_row[3], step_x[3], step_y[3], bias[3];
+        const long long px = 2LL * (cx0 + place_.x) + 1, py = 2LL * (cy0 + place_.y) + 1;
+        for (int k = 0; k < 3; ++k) {
+            const Corner& a = p[(k + 1) % 3];
+            const Corner& b = p[(k + 2) % 3];
+            at_row[k] = sign * Cross(a, b, px, py);
+            step_x[k] = sign * -(b.y - a.y) * 2;
+            step_y[k] = sign * (b.x - a.x) * 2;
+            bias[k] = TopLeft(a, b, clockwise) ? 0 : -1;
+        }
+        const SDL_Color c[3] = {vertices[t].color, vertices[t + 1].color, vertices[t + 2].color};
+        const bool uniform = SameColor(c[0], c[1]) && SameColor(c[1], c[2]);
+        const Uint32 flat = Pack(c[0]);
+        if (uniform && c[0].a == 0) continue;
+        for (int y = cy0; y < cy1; ++y) {
+            // The span of the row inside all three edges: value + bias >= 0.
+            long long from = cx0, to = cx1 - 1;
+            for (int k = 0; k < 3 && from <= to; ++k) {
+                const long long v = at_row[k] + bias[k] + step_y[k] * (y - cy0);
+                const long long s = step_x[k];
+                if (s > 0) {
+                    from = std::max(from, cx0 + FloorDiv(-v + s - 1, s));
+                } else if (s < 0) {
+                    to = std::min(to, cx0 + FloorDiv(v, -s));
+                } else if (v < 0) {
+                    to = from - 1;
+                }
+            }
+            if (from > to) continue;
+            const long long row0 = (long long)y * W;
+            if (uniform) {
+                if (c[0].a == 255) {
+                    std::fill(pixels_.begin() + row0 + from, pixels_.begin() + row0 + to + 1, flat);
+                    std::fill(mixed_.begin() + row0 + from, mixed_.begin() + row0 + to + 1, 0);
+                } else {
+                    for (long long x = from; x <= to; ++x) Blend(size_t(row0 + x), flat);
+                }
+                continue;
+            }
+            for (long long x = from; x <= to; ++x) {
+                long long w[3];
+                for (int k = 0; k < 3; ++k)
+                    w[k] = at_row[k] + step_y[k] * (y - cy0) + step_x[k] * (x - cx0);
+                auto mix = [&](Uint8 SDL_Color::*channel) {
+                    return Uint32(
+                        (w[0] * (c[0].*channel) + w[1] * (c[1].*channel) + w[2] * (c[2].*channel)) /
+                        area);
+                };
+                const SDL_Color m{Uint8(mix(&SDL_Color::r)), Uint8(mix(&SDL_Color::g)),
+                                  Uint8(mix(&SDL_Color::b)), Uint8(mix(&SDL_Color::a))};
+                Blend(size_t(row0 + x), Pack(m));
+            }
+        }
+    }
+}
+
+void TriangleLayer::Draw(SDL_Renderer* renderer) {
+    if (place_.w <= 0 || place_.h <= 0) return;
+    const int w = drawn_place_.w, h = drawn_place_.h;
+    if (!texture_ || texture_renderer_ != renderer || texture_w_ < w || texture_h_ < h) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        // A little to spare, so a model turning does not make a new texture every frame.
+        texture_w_ = std::max(texture_w_, (w + 63) / 64 * 64);
+        texture_h_ = std::max(texture_h_, (h + 63) / 64 * 64);
+        texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, texture_w_, texture_h_);
+        texture_renderer_ = renderer;
+        uploaded_ = false;
+        if (!texture_) return;
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    }
+    const SDL_Rect src{0, 0, w, h};
+    if (!uploaded_) {
+        SDL_UpdateTexture(texture_, &src, pixels_.data(), w * 4);
+        uploaded_ = true;
+    }
+    SDL_RenderCopy(renderer, texture_, &src, &place_);
+}
+
+}  // namespace engine::sdl
