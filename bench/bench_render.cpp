@@ -1,7 +1,7 @@
-// What a frame of the real game costs on a plain CPU: the game scene of a fresh game (the
-// tutorial done) played frame by frame and drawn by the SDL software renderer in the window's
-// pixel format (under Xvfb in CI). Each benchmark replays 300 frames and reports the CPU time
-// per frame (game, draw list and drawing) as median and 90th percentile:
+// What a frame of the real game costs on a plain CPU: the main screen of a fresh game (the
+// tutorial done, the day's login reward taken) played frame by frame and drawn by the SDL software
+// renderer in the window's pixel format (under Xvfb in CI). Each benchmark replays 300 frames and
+// reports the CPU time per frame (game, draw list and drawing) as median and 90th percentile:
 //   - the main screen with the Mecha turning by itself;
 //   - the same with the Mecha still;
 //   - the part list of the first upgrade tab scrolled up and down;
@@ -49,7 +49,25 @@ struct MainScreen {
         for (int i = 0; i < 300 && !session.interactive(); ++i)
             session.Frame(engine::World::kStepSeconds);
         for (int i = 0; i < 60; ++i) session.Frame(engine::World::kStepSeconds);
-        return session.interactive();
+        // The day's login reward covers the main screen until taken.
+        for (const char* button : {"Canvas/Mid/DailyPrice/BK/Normal_Button",
+                                   "Canvas/Top/AwardPanel/Kuang/Comfirm_Button"}) {
+            Tap(button);
+            for (int i = 0; i < 30; ++i) session.Frame(engine::World::kStepSeconds);
+        }
+        for (int i = 0; i < 120; ++i) session.Frame(engine::World::kStepSeconds);
+        const engine::GameObject* daily = session.world().Find("Canvas/Mid/DailyPrice");
+        return session.interactive() && !(daily && daily->activeInHierarchy());
+    }
+
+    // A finger down and up on the middle of the object at `path`.
+    void Tap(const char* path) {
+        engine::GameObject* o = session.world().Find(path);
+        if (!o || !o->activeInHierarchy()) return;
+        const engine::RectF r = o->placement().DrawRect();
+        session.world().input().Press(r.x + r.w / 2, r.y + r.h / 2);
+        session.world().input().Release(r.x + r.w / 2, r.y + r.h / 2);
+        session.Frame(engine::World::kStepSeconds);
     }
 };
 
@@ -57,7 +75,7 @@ struct MainScreen {
 void Replay(benchmark::State& state, const std::function<void(MainScreen&, int)>& step, bool draw) {
     MainScreen game;
     if (!game.Up() || !game.session.world().Find(kPartList)) {
-        state.SkipWithError("the game did not come up with its part list");
+        state.SkipWithError("the game did not come up on its main screen with its part list");
         return;
     }
     gorvath_bench::WindowTarget target;

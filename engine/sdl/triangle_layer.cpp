@@ -93,18 +93,41 @@ bool TriangleLayer::SameShapeMoved(const std::vector<SDL_Vertex>& vertices,
     if (vertices.size() != drawn_.size() || vertices.empty()) return false;
     const float dx = vertices[0].position.x - drawn_[0].position.x;
     const float dy = vertices[0].position.y - drawn_[0].position.y;
-    for (size_t i = 0; i < vertices.size(); ++i) {
-        const SDL_Vertex& a = vertices[i];
-        const SDL_Vertex& b = drawn_[i];
-        if (std::abs(a.position.x - b.position.x - dx) > kMostDrift ||
-            std::abs(a.position.y - b.position.y - dy) > kMostDrift)
-            return false;
-        auto near = [](Uint8 u, Uint8 v) { return std::abs(int(u) - int(v)) <= kMostShade; };
-        if ((a.color.a == 255) != (b.color.a == 255) || (a.color.a == 0) != (b.color.a == 0))
-            return false;
-        if (!near(a.color.r, b.color.r) || !near(a.color.g, b.color.g) ||
-            !near(a.color.b, b.color.b) || !near(a.color.a, b.color.a))
-            return false;
+    auto near = [](Uint8 u, Uint8 v) { return std::abs(int(u) - int(v)) <= kMostShade; };
+    // Whether triangle `now` is drawn triangle `was` moved.
+    auto same = [&](size_t now, size_t was) {
+        for (size_t k = 0; k < 3; ++k) {
+            const SDL_Vertex& a = vertices[now * 3 + k];
+            const SDL_Vertex& b = drawn_[was * 3 + k];
+            if (std::abs(a.position.x - b.position.x - dx) > kMostDrift ||
+                std::abs(a.position.y - b.position.y - dy) > kMostDrift)
+                return false;
+            if ((a.color.a == 255) != (b.color.a == 255) || (a.color.a == 0) != (b.color.a == 0))
+                return false;
+            if (!near(a.color.r, b.color.r) || !near(a.color.g, b.color.g) ||
+                !near(a.color.b, b.color.b) || !near(a.color.a, b.color.a))
+                return false;
+        }
+        return true;
+    };
+    // Faces at nearly the same depth (the two halves of a quad) may swap places as the model
+    // moves: a swap with one of the next few still counts as the same shape.
+    constexpr size_t kSwapReach = 3;
+    const size_t count = vertices.size() / 3;
+    unsigned swapped = 0;  // bit k: triangle t + k + 1 was matched by a swap
+    for (size_t t = 0; t < count; ++t) {
+        const bool done = swapped & 1;
+        swapped >>= 1;
+        if (done || same(t, t)) continue;
+        bool found = false;
+        for (size_t k = 1; k <= kSwapReach && t + k < count && !found; ++k) {
+            if (swapped & (1u << (k - 1))) continue;
+            if (same(t, t + k) && same(t + k, t)) {
+                swapped |= 1u << (k - 1);
+                found = true;
+            }
+        }
+        if (!found) return false;
     }
     offset = SDL_Point{int(std::lround(dx)), int(std::lround(dy))};
     return true;

@@ -567,11 +567,13 @@ TEST_F(SdlRender, AFloatingModelIsMovedByWholePixelsAndDrawnAgainWhenItTurns) {
 }
 
 TEST(TriangleLayer, ReusesItsPictureOnlyForTheSameShapeMoved) {
-    // Two triangles, one solid and one see-through, in output pixels.
+    // A solid triangle and a see-through quad, in output pixels.
     const std::vector<SDL_Vertex> shape = {
-        {{10, 10}, {200, 40, 40, 255}, {0, 0}},  {{90, 14}, {200, 40, 40, 255}, {0, 0}},
-        {{40, 80}, {200, 40, 40, 255}, {0, 0}},  {{30, 30}, {40, 200, 220, 90}, {0, 0}},
-        {{120, 50}, {40, 200, 220, 90}, {0, 0}}, {{60, 110}, {40, 200, 220, 90}, {0, 0}},
+        {{10, 10}, {200, 40, 40, 255}, {0, 0}},   {{90, 14}, {200, 40, 40, 255}, {0, 0}},
+        {{40, 80}, {200, 40, 40, 255}, {0, 0}},   {{30, 30}, {40, 200, 220, 90}, {0, 0}},
+        {{120, 50}, {40, 200, 220, 90}, {0, 0}},  {{60, 110}, {40, 200, 220, 90}, {0, 0}},
+        {{60, 110}, {40, 200, 220, 90}, {0, 0}},  {{120, 50}, {40, 200, 220, 90}, {0, 0}},
+        {{130, 120}, {40, 200, 220, 90}, {0, 0}},
     };
     const SDL_Rect clip{0, 0, 100, 400};  // cuts off the right of the shape
     struct Case {
@@ -602,7 +604,15 @@ TEST(TriangleLayer, ReusesItsPictureOnlyForTheSameShapeMoved) {
          each([](SDL_Vertex& v, size_t) { v.color.a = 255; }),
          false,
          {}},
-        {"a triangle fewer", [](auto& v) { v.resize(3); }, false, {}},
+        {"a triangle fewer", [](auto& v) { v.resize(6); }, false, {}},
+        {"the quad's halves swapped",
+         [](auto& v) { std::swap_ranges(v.begin() + 3, v.begin() + 6, v.begin() + 6); },
+         true,
+         {10, 10}},
+        {"a solid and a see-through face swapped",
+         [](auto& v) { std::swap_ranges(v.begin(), v.begin() + 3, v.begin() + 3); },
+         false,
+         {}},
         {"its cut edge moved into sight",
          each([](SDL_Vertex& v, size_t) { v.position.x -= 30; }),
          false,
