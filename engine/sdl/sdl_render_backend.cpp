@@ -19,6 +19,16 @@ SDL_Color ToSdl(const Color& c) {
     return SDL_Color{Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
 }
 
+// The same without a library call per channel, for the many corners of a model (adding a
+// half and cutting rounds as lround does, but for a hair at exact halves).
+Uint8 FastChannel(float v) {
+    return Uint8(int(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f));
+}
+
+SDL_Color FastSdl(const Color& c) {
+    return SDL_Color{FastChannel(c.r), FastChannel(c.g), FastChannel(c.b), FastChannel(c.a)};
+}
+
 // A logical rect moved onto whole output pixels: `dst` covers exactly `w` x `h` of them, so a
 // texture of that size is copied one to one (sharp, and the fast path of every renderer).
 struct PixelRect {
@@ -516,7 +526,7 @@ void SdlRenderBackend::DrawTrianglesCommand(const DrawTriangles& tris, size_t in
         vertices_.reserve(n);
         for (size_t i = 0; i < n; ++i) {
             const TriangleVertex& v = tris.vertices[i];
-            vertices_.push_back(SDL_Vertex{SDL_FPoint{v.x * scale_, v.y * scale_}, ToSdl(v.color),
+            vertices_.push_back(SDL_Vertex{SDL_FPoint{v.x * scale_, v.y * scale_}, FastSdl(v.color),
                                            SDL_FPoint{v.u, v.v}});
         }
     };

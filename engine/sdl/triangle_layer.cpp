@@ -34,27 +34,12 @@ bool TopLeft(const Corner& a, const Corner& b, bool clockwise) {
     return (a.y == b.y && b.x < a.x) || a.y < b.y;
 }
 
-long long FloorDiv(long long a, long long b) {  // b > 0
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
 Uint32 Pack(const SDL_Color& c) {
     return Uint32(c.a) << 24 | Uint32(c.r) << 16 | Uint32(c.g) << 8 | Uint32(c.b);
 }
 
 bool SameColor(const SDL_Color& a, const SDL_Color& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
-// A see-through colour over an opaque pixel as SDL's blended blit mixes them (exactly).
-Uint32 OverOpaque(Uint32 dst, Uint32 src) {
-    const Uint32 sa = src >> 24, keep = 255 - sa;
-    Uint32 out = 0xFF000000u;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const Uint32 s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
-        out |= (((s * sa) >> 8) + ((d * keep) >> 8)) << shift;
-    }
-    return out;
 }
 
 }  // namespace
@@ -177,26 +162,34 @@ TriangleLayer::Result TriangleLayer::Prepare(const std::vector<SDL_Vertex>& vert
     return Result::Drawn;
 }
 
+// A colour ready to blend: the parts of SDL's blend that depend on it alone.
+struct TriangleLayer::Paint {
+    explicit Paint(Uint32 c) : src(c), sa(c >> 24), keep(255 - sa), keep_t(float(keep) / 256) {
+        for (int k = 0; k < 3; ++k) {
+            own[k] = (((c >> (16 - 8 * k)) & 0xFF) * sa) >> 8;
+            own_t[k] = float(own[k]) - 0.5f;
+        }
+    }
+    Uint32 src, sa, keep;
+    Uint32 own[3];  // the colour's share of the blend, as SDL rounds it
+    float keep_t, own_t[3];
+};
+
 // Over an empty or an opaque pixel the picture holds what SDL's blit would make of the face
 // alone, so the copy onto the frame gives the same as drawing it there. Where see-through
 // faces pile up, the pixel is kept as the frame would be left by SDL's blending them one by
 // one over a backdrop B: about `k + B * t`, its rounding down included.
-void TriangleLayer::Blend(size_t i, Uint32 src) {
-    const Uint32 sa = src >> 24;
-    if (sa == 0) return;
+inline void TriangleLayer::Blend(size_t i, const Paint& paint) {
+    if (paint.sa == 0) return;
     Uint32& px = pixels_[i];
-    if (sa == 255) {
-        px = src;
+    if (paint.sa == 255) {
+        px = paint.src;
         mixed_[i] = 0;
         return;
     }
-    const float keep = float(255 - sa) / 256;
     auto step = [&](Mix& m) {
-        for (int c = 0; c < 3; ++c) {
-            const Uint32 s = (src >> (16 - 8 * c)) & 0xFF;
-            m.k[c] = float((s * sa) >> 8) + m.k[c] * keep - 0.5f;
-        }
-        m.t *= keep;
+        for (int c = 0; c < 3; ++c) m.k[c] = paint.own_t[c] + m.k[c] * paint.keep_t;
+        m.t *= paint.keep_t;
     };
     if (mixed_[i]) {
         step(mix_[i]);
@@ -204,11 +197,14 @@ void TriangleLayer::Blend(size_t i, Uint32 src) {
     }
     const Uint32 da = px >> 24;
     if (da == 0) {
-        px = src;
+        px = paint.src;
         return;
     }
     if (da == 255) {
-        px = OverOpaque(px, src);
+        // Over a solid face: exactly SDL's blend.
+        px = 0xFF000000u | (paint.own[0] + ((((px >> 16) & 0xFF) * paint.keep) >> 8)) << 16 |
+             (paint.own[1] + ((((px >> 8) & 0xFF) * paint.keep) >> 8)) << 8 |
+             (paint.own[2] + (((px & 0xFF) * paint.keep) >> 8));
         return;
     }
     // A second see-through face over a see-through one: from now on kept as a mix.
@@ -229,10 +225,11 @@ void TriangleLayer::Resolve() {
     for (size_t i : mixed_list_) {
         if (!mixed_[i]) continue;
         const Mix& m = mix_[i];
-        const float a = std::clamp(std::round(255 - 256 * m.t), 1.f, 255.f);
+        const int a = std::clamp(int(255.5f - 256 * m.t), 1, 255);
+        const float to_colour = 256.f / float(a);
         Uint32 out = Uint32(a) << 24;
         for (int c = 0; c < 3; ++c) {
-            const float v = std::clamp(std::round((m.k[c] + 1) * 256 / a), 0.f, 255.f);
+            const int v = std::clamp(int((m.k[c] + 1) * to_colour + 0.5f), 0, 255);
             out |= Uint32(v) << (16 - 8 * c);
         }
         pixels_[i] = out;
@@ -260,52 +257,65 @@ void TriangleLayer::Rasterise(const std::vector<SDL_Vertex>& vertices) {
         const int cx0 = std::max(bx0 - place_.x, 0), cx1 = std::min(bx1 - place_.x, W);
         const int cy0 = std::max(by0 - place_.y, 0), cy1 = std::min(by1 - place_.y, H);
         if (cx0 >= cx1 || cy0 >= cy1) continue;
+        const SDL_Color c[3] = {vertices[t].color, vertices[t + 1].color, vertices[t + 2].color};
+        const bool uniform = SameColor(c[0], c[1]) && SameColor(c[1], c[2]);
+        if (uniform && c[0].a == 0) continue;
+        const Paint flat(Pack(c[0]));
         // Edge k is the one facing corner k; its value at a pixel centre grows by `step_x`
-        // a pixel to the right and `step_y` a pixel down.
+        // a pixel to the right and `step_y` a pixel down. A pixel is inside where all three
+        // values plus their bias are >= 0.
         const long long sign = clockwise ? 1 : -1;
-        long long at_row[3], step_x[3], step_y[3], bias[3];
+        long long at[3], step_x[3], step_y[3], bias[3];
+        double per_step[3];
         const long long px = 2LL * (cx0 + place_.x) + 1, py = 2LL * (cy0 + place_.y) + 1;
         for (int k = 0; k < 3; ++k) {
             const Corner& a = p[(k + 1) % 3];
             const Corner& b = p[(k + 2) % 3];
-            at_row[k] = sign * Cross(a, b, px, py);
+            at[k] = sign * Cross(a, b, px, py);
             step_x[k] = sign * -(b.y - a.y) * 2;
             step_y[k] = sign * (b.x - a.x) * 2;
             bias[k] = TopLeft(a, b, clockwise) ? 0 : -1;
+            per_step[k] = step_x[k] != 0 ? 1.0 / double(step_x[k]) : 0;
         }
-        const SDL_Color c[3] = {vertices[t].color, vertices[t + 1].color, vertices[t + 2].color};
-        const bool uniform = SameColor(c[0], c[1]) && SameColor(c[1], c[2]);
-        const Uint32 flat = Pack(c[0]);
-        if (uniform && c[0].a == 0) continue;
         for (int y = cy0; y < cy1; ++y) {
-            // The span of the row inside all three edges: value + bias >= 0.
-            long long from = cx0, to = cx1 - 1;
+            // The row's span inside all three edges, from a division's guess (within a pixel)
+            // made exact.
+            long long from = 0, to = cx1 - cx0 - 1;
             for (int k = 0; k < 3 && from <= to; ++k) {
-                const long long v = at_row[k] + bias[k] + step_y[k] * (y - cy0);
+                const long long v = at[k] + bias[k] + step_y[k] * (y - cy0);
                 const long long s = step_x[k];
-                if (s > 0) {
-                    from = std::max(from, cx0 + FloorDiv(-v + s - 1, s));
-                } else if (s < 0) {
-                    to = std::min(to, cx0 + FloorDiv(v, -s));
-                } else if (v < 0) {
-                    to = from - 1;
+                if (s == 0) {
+                    if (v < 0) to = from - 1;
+                    continue;
+                }
+                long long x = (long long)(double(-v) * per_step[k]);
+                if (s > 0) {  // inside from the first x with v + s x >= 0
+                    while (v + s * x < 0) ++x;
+                    while (v + s * (x - 1) >= 0) --x;
+                    from = std::max(from, x);
+                } else {  // inside up to the last such x
+                    while (v + s * x < 0) --x;
+                    while (v + s * (x + 1) >= 0) ++x;
+                    to = std::min(to, x);
                 }
             }
             if (from > to) continue;
-            const long long row0 = (long long)y * W;
+            const size_t begin = size_t(y) * size_t(W) + size_t(cx0 + from);
+            const size_t end = begin + size_t(to - from + 1);
             if (uniform) {
-                if (c[0].a == 255) {
-                    std::fill(pixels_.begin() + row0 + from, pixels_.begin() + row0 + to + 1, flat);
-                    std::fill(mixed_.begin() + row0 + from, mixed_.begin() + row0 + to + 1, 0);
+                if (flat.sa == 255) {
+                    std::fill(pixels_.begin() + std::ptrdiff_t(begin),
+                              pixels_.begin() + std::ptrdiff_t(end), flat.src);
+                    std::fill(mixed_.begin() + std::ptrdiff_t(begin),
+                              mixed_.begin() + std::ptrdiff_t(end), 0);
                 } else {
-                    for (long long x = from; x <= to; ++x) Blend(size_t(row0 + x), flat);
+                    for (size_t i = begin; i < end; ++i) Blend(i, flat);
                 }
                 continue;
             }
             for (long long x = from; x <= to; ++x) {
                 long long w[3];
-                for (int k = 0; k < 3; ++k)
-                    w[k] = at_row[k] + step_y[k] * (y - cy0) + step_x[k] * (x - cx0);
+                for (int k = 0; k < 3; ++k) w[k] = at[k] + step_y[k] * (y - cy0) + step_x[k] * x;
                 auto mix = [&](Uint8 SDL_Color::*channel) {
                     return Uint32(
                         (w[0] * (c[0].*channel) + w[1] * (c[1].*channel) + w[2] * (c[2].*channel)) /
@@ -313,7 +323,7 @@ void TriangleLayer::Rasterise(const std::vector<SDL_Vertex>& vertices) {
                 };
                 const SDL_Color m{Uint8(mix(&SDL_Color::r)), Uint8(mix(&SDL_Color::g)),
                                   Uint8(mix(&SDL_Color::b)), Uint8(mix(&SDL_Color::a))};
-                Blend(size_t(row0 + x), Pack(m));
+                Blend(begin + size_t(x - from), Paint(Pack(m)));
             }
         }
     }

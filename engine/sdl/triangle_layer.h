@@ -46,7 +46,8 @@ class TriangleLayer {
   private:
     bool SameShapeMoved(const std::vector<SDL_Vertex>& vertices, SDL_Point& offset) const;
     void Rasterise(const std::vector<SDL_Vertex>& vertices);
-    void Blend(size_t i, Uint32 src);
+    struct Paint;
+    void Blend(size_t i, const Paint& paint);
     void Resolve();
 
     std::vector<Uint32> pixels_;
