@@ -38,7 +38,7 @@ class SdlRenderBackend final : public RenderBackend {
     void SetPartialRedraw(bool on) { partial_ = on; }
     // On: untextured triangles are drawn by the CPU into one picture per command and copied
     // onto the frame at once (`TriangleLayer`); off: the renderer draws them one by one. On
-    // by default with a software renderer, where it is several times cheaper.
+    // by default with a software renderer, where it is much cheaper.
     void SetOwnTriangles(bool on) { own_triangles_ = on; }
     // Output pixels the last frame drew (its areas), and how many areas.
     int lastDrawnPixels() const { return drawn_pixels_; }

@@ -6,12 +6,12 @@
 // its own; here the picture is filled straight away. It covers the same pixels as SDL does
 // (corners cut to whole pixels, pixel centres sampled, the top and left edges kept): opaque
 // faces are written, see-through ones blended over what the picture already holds, so the
-// copy onto the frame gives what drawing them one by one gives, within a level or two where
-// see-through faces overlap.
+// copy onto the frame gives what drawing them one by one gives: the same where a face lies
+// over nothing or over a solid face, within a few levels where see-through faces pile up.
 //
 // When the same triangles come again only moved (a model floating up and down: its corners
-// all move by nearly the same amount, its shades change by a level at most), the last
-// picture is reused at the nearest whole pixel instead of being drawn again.
+// all move by nearly the same amount, its shades change by a level or two), the last picture
+// is reused at the nearest whole pixel instead of being drawn again.
 #include <SDL.h>
 
 #include <cstdint>
