@@ -34,6 +34,66 @@ bool TopLeft(const Corner& a, const Corner& b, bool clockwise) {
     return (a.y == b.y && b.x < a.x) || a.y < b.y;
 }
 
+long long FloorDiv(long long a, long long b) {  // b > 0
+    const long long q = a / b;
+    return q * b > a ? q - 1 : q;
+}
+
+// Where an edge lets a row's pixels in: the pixels x (from the box's left, on row y from its
+// top) with v + step_x x + step_y y >= 0. Kept row by row without dividing: the bound and
+// its remainder move by the same whole part and fraction each row.
+class Bound {
+  public:
+    Bound() = default;
+    Bound(long long v, long long step_x, long long step_y) {
+        if (step_x > 0) {  // from the first x with v + step_x x >= 0
+            kind_ = kFrom;
+            div_ = step_x;
+            bound_ = FloorDiv(-v + div_ - 1, div_);
+            rest_ = bound_ * div_ + v;  // in [0, div_)
+            whole_ = FloorDiv(-step_y, div_);
+            part_ = -step_y - whole_ * div_;
+        } else if (step_x < 0) {  // up to the last such x
+            kind_ = kTo;
+            div_ = -step_x;
+            bound_ = FloorDiv(v, div_);
+            rest_ = v - bound_ * div_;  // in [0, div_)
+            whole_ = FloorDiv(step_y, div_);
+            part_ = step_y - whole_ * div_;
+        } else {  // the whole row or none of it
+            kind_ = kRow;
+            rest_ = v;
+            part_ = step_y;
+        }
+    }
+    // Cuts the row's span [from, to] and moves on to the next row.
+    void Clamp(long long& from, long long& to) {
+        switch (kind_) {
+            case kFrom:
+                from = std::max(from, bound_);
+                bound_ += whole_;
+                rest_ -= part_;
+                if (rest_ < 0) rest_ += div_, ++bound_;
+                break;
+            case kTo:
+                to = std::min(to, bound_);
+                bound_ += whole_;
+                rest_ += part_;
+                if (rest_ >= div_) rest_ -= div_, ++bound_;
+                break;
+            case kRow:
+                if (rest_ < 0) to = from - 1;
+                rest_ += part_;
+                break;
+        }
+    }
+
+  private:
+    enum Kind { kFrom, kTo, kRow };
+    Kind kind_ = kRow;
+    long long div_ = 1, bound_ = 0, rest_ = 0, whole_ = 0, part_ = 0;
+};
+
 Uint32 Pack(const SDL_Color& c) {
     return Uint32(c.a) << 24 | Uint32(c.r) << 16 | Uint32(c.g) << 8 | Uint32(c.b);
 }
@@ -265,8 +325,8 @@ void TriangleLayer::Rasterise(const std::vector<SDL_Vertex>& vertices) {
         // a pixel to the right and `step_y` a pixel down. A pixel is inside where all three
         // values plus their bias are >= 0.
         const long long sign = clockwise ? 1 : -1;
-        long long at[3], step_x[3], step_y[3], bias[3];
-        double per_step[3];
+        long long at[3], step_x[3], step_y[3];
+        Bound bounds[3];
         const long long px = 2LL * (cx0 + place_.x) + 1, py = 2LL * (cy0 + place_.y) + 1;
         for (int k = 0; k < 3; ++k) {
             const Corner& a = p[(k + 1) % 3];
@@ -274,31 +334,13 @@ void TriangleLayer::Rasterise(const std::vector<SDL_Vertex>& vertices) {
             at[k] = sign * Cross(a, b, px, py);
             step_x[k] = sign * -(b.y - a.y) * 2;
             step_y[k] = sign * (b.x - a.x) * 2;
-            bias[k] = TopLeft(a, b, clockwise) ? 0 : -1;
-            per_step[k] = step_x[k] != 0 ? 1.0 / double(step_x[k]) : 0;
+            const long long bias = TopLeft(a, b, clockwise) ? 0 : -1;
+            bounds[k] = Bound(at[k] + bias, step_x[k], step_y[k]);
         }
         for (int y = cy0; y < cy1; ++y) {
-            // The row's span inside all three edges, from a division's guess (within a pixel)
-            // made exact.
+            // The row's span inside all three edges.
             long long from = 0, to = cx1 - cx0 - 1;
-            for (int k = 0; k < 3 && from <= to; ++k) {
-                const long long v = at[k] + bias[k] + step_y[k] * (y - cy0);
-                const long long s = step_x[k];
-                if (s == 0) {
-                    if (v < 0) to = from - 1;
-                    continue;
-                }
-                long long x = (long long)(double(-v) * per_step[k]);
-                if (s > 0) {  // inside from the first x with v + s x >= 0
-                    while (v + s * x < 0) ++x;
-                    while (v + s * (x - 1) >= 0) --x;
-                    from = std::max(from, x);
-                } else {  // inside up to the last such x
-                    while (v + s * x < 0) --x;
-                    while (v + s * (x + 1) >= 0) ++x;
-                    to = std::min(to, x);
-                }
-            }
+            for (Bound& bound : bounds) bound.Clamp(from, to);
             if (from > to) continue;
             const size_t begin = size_t(y) * size_t(W) + size_t(cx0 + from);
             const size_t end = begin + size_t(to - from + 1);

@@ -472,11 +472,12 @@ TEST_F(SdlRender, TrianglesDrawnByTheCpuLookLikeTheRenderersOwn) {
         const char* what;
         engine::DrawTriangles tris;
         bool clipped;
+        bool exact;  // no see-through face over another: the very same pixels
     };
     const Case cases[] = {
-        {"hologram", Mecha(1, 20), false}, {"half built", Mecha(0.5f, 120), false},
-        {"built", Mecha(0, 230), true},    {"shaded corners", shaded, false},
-        {"slivers", slivers, true},        {"overlapping fans", fans, false},
+        {"hologram", Mecha(1, 20), false, false}, {"half built", Mecha(0.5f, 120), false, false},
+        {"built", Mecha(0, 230), true, true},     {"shaded corners", shaded, false, true},
+        {"slivers", slivers, true, true},         {"overlapping fans", fans, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -502,6 +503,9 @@ TEST_F(SdlRender, TrianglesDrawnByTheCpuLookLikeTheRenderersOwn) {
         const FrameDiff d = Compare(a, b, 3), off = Compare(a, b, 1);
         EXPECT_EQ(d.beyond, 0u) << "most " << d.most << ", " << d.differ << " differ";
         EXPECT_LE(off.beyond, a.size() / 500);
+        if (c.exact) {
+            EXPECT_EQ(d.differ, 0u);
+        }
     }
 }
 
