@@ -7,6 +7,8 @@
 // the commands that differ are joined into a few areas. Each area is cleared and drawn again
 // from the commands that meet it, clipped to it; then the texture is presented. A frame that
 // changes most of the canvas (a panel opening, a new scene, a resized window) is drawn whole.
+// With a software renderer a command's untextured triangles (the Mecha) are drawn by the CPU
+// into a picture of their own and copied onto the frame at once (`TriangleLayer`).
 #include <SDL.h>
 
 #include <filesystem>
