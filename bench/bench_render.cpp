@@ -1,7 +1,7 @@
-// What a frame of the real game costs on a plain CPU: the game scene of a fresh game (the
-// tutorial done) played frame by frame and drawn by the SDL software renderer in the window's
-// pixel format (under Xvfb in CI). Each benchmark replays 300 frames and reports the CPU time
-// per frame (game, draw list and drawing) as median and 90th percentile:
+// What a frame of the real game costs on a plain CPU: the main screen of a fresh game (the
+// tutorial done, the day's login reward taken) played frame by frame and drawn by the SDL software
+// renderer in the window's pixel format (under Xvfb in CI). Each benchmark replays 300 frames and
+// reports the CPU time per frame (game, draw list and drawing) as median and 90th percentile:
 //   - the main screen with the Mecha turning by itself;
 //   - the same with the Mecha still;
 //   - the part list of the first upgrade tab scrolled up and down;
@@ -49,7 +49,25 @@ struct MainScreen {
         for (int i = 0; i < 300 && !session.interactive(); ++i)
             session.Frame(engine::World::kStepSeconds);
         for (int i = 0; i < 60; ++i) session.Frame(engine::World::kStepSeconds);
-        return session.interactive();
+        // The day's login reward covers the main screen until taken.
+        for (const char* button : {"Canvas/Mid/DailyPrice/BK/Normal_Button",
+                                   "Canvas/Top/AwardPanel/Kuang/Comfirm_Button"}) {
+            Tap(button);
+            for (int i = 0; i < 30; ++i) session.Frame(engine::World::kStepSeconds);
+        }
+        for (int i = 0; i < 120; ++i) session.Frame(engine::World::kStepSeconds);
+        const engine::GameObject* daily = session.world().Find("Canvas/Mid/DailyPrice");
+        return session.interactive() && !(daily && daily->activeInHierarchy());
+    }
+
+    // A finger down and up on the middle of the object at `path`.
+    void Tap(const char* path) {
+        engine::GameObject* o = session.world().Find(path);
+        if (!o || !o->activeInHierarchy()) return;
+        const engine::RectF r = o->placement().DrawRect();
+        session.world().input().Press(r.x + r.w / 2, r.y + r.h / 2);
+        session.world().input().Release(r.x + r.w / 2, r.y + r.h / 2);
+        session.Frame(engine::World::kStepSeconds);
     }
 };
 
@@ -57,7 +75,7 @@ struct MainScreen {
 void Replay(benchmark::State& state, const std::function<void(MainScreen&, int)>& step, bool draw) {
     MainScreen game;
     if (!game.Up() || !game.session.world().Find(kPartList)) {
-        state.SkipWithError("the game did not come up with its part list");
+        state.SkipWithError("the game did not come up on its main screen with its part list");
         return;
     }
     gorvath_bench::WindowTarget target;
@@ -67,8 +85,9 @@ void Replay(benchmark::State& state, const std::function<void(MainScreen&, int)>
     }
     std::unique_ptr<engine::sdl::SdlRenderBackend> backend;
     if (draw) backend = std::make_unique<engine::sdl::SdlRenderBackend>(target.renderer());
-    // partial:0 draws every frame whole, for comparison.
+    // partial:0 draws every frame whole, own:0 leaves the triangles to SDL, for comparison.
     if (backend && state.range(0) == 0) backend->SetPartialRedraw(false);
+    if (backend && state.range(1) == 0) backend->SetOwnTriangles(false);
     engine::DrawList list;
     auto frame = [&](int i) {
         step(game, i);
@@ -80,6 +99,7 @@ void Replay(benchmark::State& state, const std::function<void(MainScreen&, int)>
     for (int i = 0; i < 30; ++i) frame(-1);  // every text and sprite made once
     std::vector<double> ms;
     double drawn = 0;
+    const uint64_t pictures_before = backend ? backend->counters().triangle_pictures_drawn : 0;
     for (auto _ : state) {
         ms.clear();
         for (int i = 0; i < kFrames; ++i) {
@@ -94,6 +114,11 @@ void Replay(benchmark::State& state, const std::function<void(MainScreen&, int)>
     state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
     // The share of the canvas drawn again per frame, on average.
     if (backend) state.counters["redrawn"] = drawn / kFrames;
+    // How often the Mecha's triangles were drawn again rather than their picture reused.
+    if (backend) {
+        state.counters["mecha_drawn"] =
+            double(backend->counters().triangle_pictures_drawn - pictures_before) / kFrames;
+    }
     if (backend) state.SetLabel(target.label());
 }
 
@@ -137,24 +162,27 @@ void BM_HeadlessFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MainScreenMechaTurning)
-    ->ArgName("partial")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"partial", "own"})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainScreenMechaStill)
-    ->ArgName("partial")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"partial", "own"})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpgradeListScrolling)
-    ->ArgName("partial")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"partial", "own"})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeadlessFrame)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessFrame)->Args({1, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -19,6 +19,16 @@ SDL_Color ToSdl(const Color& c) {
     return SDL_Color{Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
 }
 
+// The same without a library call per channel, for the many corners of a model (adding a
+// half and cutting rounds as lround does, but for a hair at exact halves).
+Uint8 FastChannel(float v) {
+    return Uint8(int(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f));
+}
+
+SDL_Color FastSdl(const Color& c) {
+    return SDL_Color{FastChannel(c.r), FastChannel(c.g), FastChannel(c.b), FastChannel(c.a)};
+}
+
 // A logical rect moved onto whole output pixels: `dst` covers exactly `w` x `h` of them, so a
 // texture of that size is copied one to one (sharp, and the fast path of every renderer).
 struct PixelRect {
@@ -162,7 +172,11 @@ constexpr size_t kMostBoxes = 48;
 }  // namespace
 
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer)
-    : renderer_(renderer), text_(renderer, fonts_, counters_), sprites_(renderer, counters_) {}
+    : renderer_(renderer), text_(renderer, fonts_, counters_), sprites_(renderer, counters_) {
+    SDL_RendererInfo info{};
+    own_triangles_ =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SdlRenderBackend::~SdlRenderBackend() {
     if (target_) SDL_DestroyTexture(target_);
@@ -249,11 +263,13 @@ void SdlRenderBackend::ComputeBoxes(const DrawList& list) {
     boxes_.resize(list.commands.size());
     const SDL_Rect canvas{0, 0, target_w_, target_h_};
     clips_.clear();
+    int layers = 0;
     for (size_t i = 0; i < list.commands.size(); ++i) {
         const DrawCommand& cmd = list.commands[i];
         const SDL_Rect clip = clips_.empty() ? canvas : clips_.back();
         Box& box = boxes_[i];
         box.clip = clip;
+        box.layer = -1;
         PixelBounds b;
         if (const auto* image = std::get_if<DrawImage>(&cmd)) {
             if (image->color.a > 0) {
@@ -265,6 +281,7 @@ void SdlRenderBackend::ComputeBoxes(const DrawList& list) {
                 AddTurnedRect(b, place.rect, text->rotation_deg, text->pivot_x, text->pivot_y);
         } else if (const auto* tris = std::get_if<DrawTriangles>(&cmd)) {
             for (const TriangleVertex& v : tris->vertices) b.Add(v.x, v.y);
+            box.layer = layers++;
         } else if (const auto* push = std::get_if<PushClip>(&cmd)) {
             clips_.push_back(Intersect(clip, ClipPixels(push->rect)));
         } else if (!clips_.empty()) {
@@ -273,6 +290,8 @@ void SdlRenderBackend::ComputeBoxes(const DrawList& list) {
         box.box = Intersect(b.Pixels(scale_), clip);
     }
     clips_.clear();
+    layers_.resize(size_t(layers));
+    layer_ready_.assign(size_t(layers), false);
 }
 
 void SdlRenderBackend::ChooseAreas(const DrawList& list, bool whole) {
@@ -381,7 +400,7 @@ void SdlRenderBackend::DrawArea(const DrawList& list, const SDL_Rect& area) {
         } else if (const auto* text = std::get_if<DrawText>(&cmd)) {
             DrawTextCommand(*text);
         } else if (const auto* tris = std::get_if<DrawTriangles>(&cmd)) {
-            DrawTrianglesCommand(*tris);
+            DrawTrianglesCommand(*tris, i);
         }
     }
     clips_.clear();
@@ -491,7 +510,7 @@ void SdlRenderBackend::DrawImageCommand(const DrawImage& image) {
     SDL_RenderGeometry(renderer_, texture, vertices_.data(), int(vertices_.size()), nullptr, 0);
 }
 
-void SdlRenderBackend::DrawTrianglesCommand(const DrawTriangles& tris) {
+void SdlRenderBackend::DrawTrianglesCommand(const DrawTriangles& tris, size_t index) {
     const size_t n = tris.vertices.size() / 3 * 3;
     if (n == 0) return;
     SDL_Texture* texture = nullptr;
@@ -502,13 +521,30 @@ void SdlRenderBackend::DrawTrianglesCommand(const DrawTriangles& tris) {
             SDL_SetTextureAlphaMod(texture, 255);
         }
     }
-    vertices_.clear();
-    vertices_.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        const TriangleVertex& v = tris.vertices[i];
-        vertices_.push_back(SDL_Vertex{SDL_FPoint{v.x * scale_, v.y * scale_}, ToSdl(v.color),
-                                       SDL_FPoint{v.u, v.v}});
+    auto convert = [&] {
+        vertices_.clear();
+        vertices_.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            const TriangleVertex& v = tris.vertices[i];
+            vertices_.push_back(SDL_Vertex{SDL_FPoint{v.x * scale_, v.y * scale_}, FastSdl(v.color),
+                                           SDL_FPoint{v.u, v.v}});
+        }
+    };
+    if (!texture && own_triangles_) {
+        // Drawn into its picture once a frame, however many areas it meets.
+        const size_t layer = size_t(boxes_[index].layer);
+        TriangleLayer& picture = layers_[layer];
+        if (!layer_ready_[layer]) {
+            layer_ready_[layer] = true;
+            convert();
+            const auto result = picture.Prepare(vertices_, boxes_[index].clip);
+            if (result == TriangleLayer::Result::Drawn) ++counters_.triangle_pictures_drawn;
+            if (result == TriangleLayer::Result::Moved) ++counters_.triangle_pictures_moved;
+        }
+        picture.Draw(renderer_);
+        return;
     }
+    convert();
     // Runs of untextured opaque triangles (a built Mecha's faces) are drawn without blending:
     // the software renderer then fills them in place instead of blending each one from a
     // surface of its own. The order stays the painter's.

@@ -7,6 +7,8 @@
 // the commands that differ are joined into a few areas. Each area is cleared and drawn again
 // from the commands that meet it, clipped to it; then the texture is presented. A frame that
 // changes most of the canvas (a panel opening, a new scene, a resized window) is drawn whole.
+// With a software renderer a command's untextured triangles (the Mecha) are drawn by the CPU
+// into a picture of their own and copied onto the frame at once (`TriangleLayer`).
 #include <SDL.h>
 
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "engine/sdl/font_manager.h"
 #include "engine/sdl/sprite_cache.h"
 #include "engine/sdl/text_renderer.h"
+#include "engine/sdl/triangle_layer.h"
 
 namespace engine::sdl {
 
@@ -35,6 +38,10 @@ class SdlRenderBackend final : public RenderBackend {
 
     // Off: every frame is drawn whole (for comparing both ways).
     void SetPartialRedraw(bool on) { partial_ = on; }
+    // On: untextured triangles are drawn by the CPU into one picture per command and copied
+    // onto the frame at once (`TriangleLayer`); off: the renderer draws them one by one. On
+    // by default with a software renderer, where it is much cheaper.
+    void SetOwnTriangles(bool on) { own_triangles_ = on; }
     // Output pixels the last frame drew (its areas), and how many areas.
     int lastDrawnPixels() const { return drawn_pixels_; }
     int lastAreaCount() const { return int(areas_.size()); }
@@ -68,7 +75,7 @@ class SdlRenderBackend final : public RenderBackend {
     void DrawImageCommand(const DrawImage& image);
     TextPlace PlaceText(const DrawText& text);
     void DrawTextCommand(const DrawText& text);
-    void DrawTrianglesCommand(const DrawTriangles& tris);
+    void DrawTrianglesCommand(const DrawTriangles& tris, size_t index);
     void PushClipRect(const RectF& rect);
     void PopClipRect();
     SDL_Rect ClipPixels(const RectF& rect) const;
@@ -93,11 +100,17 @@ class SdlRenderBackend final : public RenderBackend {
     struct Box {
         SDL_Rect box{0, 0, 0, 0};
         SDL_Rect clip{0, 0, 0, 0};
+        int layer = -1;  // triangles: their picture in `layers_`
     };
     std::vector<Box> boxes_, last_boxes_;
     std::vector<SDL_Rect> areas_;
     std::vector<SDL_Rect> dirty_clips_;
     int drawn_pixels_ = 0;
+
+    bool own_triangles_ = false;
+    // One picture per triangles command, in the list's order; whether it is ready this frame.
+    std::vector<TriangleLayer> layers_;
+    std::vector<bool> layer_ready_;
 };
 
 }  // namespace engine::sdl

@@ -17,8 +17,10 @@ struct RenderCounters {
     uint64_t glyph_renders = 0;     // SDL_ttf rasterisations (one per run of one font)
     uint64_t text_cache_hits = 0;
     uint64_t sprite_rasterisations = 0;
-    uint64_t full_redraws = 0;     // frames drawn whole
-    uint64_t partial_redraws = 0;  // frames drawn only where they changed (maybe nowhere)
+    uint64_t full_redraws = 0;             // frames drawn whole
+    uint64_t partial_redraws = 0;          // frames drawn only where they changed (maybe nowhere)
+    uint64_t triangle_pictures_drawn = 0;  // triangle commands drawn into their picture
+    uint64_t triangle_pictures_moved = 0;  // ... and only moved, their last picture reused
 };
 
 // A text block ready to draw: `w` x `h` output pixels; `texture` is null for empty text.

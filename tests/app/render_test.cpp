@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "app/demo_frame.h"
 #include "engine/asset_paths.h"
 #include "engine/log.h"
+#include "engine/material.h"
+#include "engine/mesh3d.h"
+#include "engine/model_view.h"
 #include "engine/sdl/font_manager.h"
 #include "engine/sdl/sdl_render_backend.h"
 #include "engine/sdl/text_renderer.h"
@@ -383,6 +387,256 @@ TEST_F(SdlRender, SteadyFrameDrawsNothingAndAWholeChangeDrawsEverything) {
     backend_->Render(list);
     EXPECT_GT(backend_->lastDrawnPixels(), 0);
     EXPECT_LT(backend_->lastDrawnPixels(), 540 * 960 / 20);
+}
+
+// A Mecha model from the assets as the main screen frames it, every third part `unbuilt` of
+// the way to a hologram (1: all of it a see-through hologram), turned by `turn` degrees,
+// lifted by `lift` in its world and its view slid down by `slide` canvas pixels.
+engine::DrawTriangles Mecha(float unbuilt, float turn, float lift = 0, float slide = 0) {
+    std::optional<engine::Model> model = engine::LoadModel("Models/Mecha1");
+    if (!model) return {};
+    const engine::Bounds b = engine::MeshBounds(model->root);
+    const float scale = 4.15f / (b.max.y - b.min.y);
+    std::vector<engine::ModelNode*> slots = model->SlotNodes();
+    for (size_t i = 0; i < slots.size(); ++i) {
+        auto m = std::make_shared<engine::Material>();
+        m->SetFloat("Vector1_69171069", (unbuilt >= 1 || i % 3 == 0) ? unbuilt : 0.f);
+        if (slots[i]) slots[i]->material = m;
+    }
+    engine::CameraPose pose;
+    pose.position = {0, 2.25f, 8.4f};
+    pose.target = {0, 1.9f, 0};
+    const engine::Projector projector(pose, RectF{0, 330 + slide, 1080, 830});
+    const engine::Affine root = engine::Affine::Translation({0, lift, 0}) *
+                                engine::Affine::Rotation({0, 1, 0}, turn) *
+                                engine::Affine::Scale({scale, scale, scale});
+    engine::DrawTriangles out;
+    engine::DrawModel(*model, root, projector, engine::ShadeSettings{}, out);
+    return out;
+}
+
+// What stands behind the triangles: bands of colour and a sprite, so blending shows.
+DrawList Backdrop() {
+    DrawList list = Black();
+    for (int i = 0; i < 8; ++i) {
+        const float f = float(i) / 7;
+        list.commands.emplace_back(Box({0, 240.f * float(i), 1080, 240}, Color{f, 0.3f, 1 - f, 1}));
+    }
+    DrawImage crystal = Box({300, 700, 500, 500}, Color{1, 1, 1, 1});
+    crystal.sprite = "Sprites/UI/crystal";
+    list.commands.emplace_back(crystal);
+    return list;
+}
+
+// Per channel, how far frame `a` is from `b`: the largest difference and how many pixels
+// differ by more than `tolerance`.
+struct FrameDiff {
+    int most = 0;
+    size_t beyond = 0, differ = 0;
+};
+FrameDiff Compare(const std::vector<Uint32>& a, const std::vector<Uint32>& b, int tolerance) {
+    FrameDiff d;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        int most = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            most =
+                std::max(most, std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)));
+        }
+        d.most = std::max(d.most, most);
+        d.differ += most > 0;
+        d.beyond += most > tolerance;
+    }
+    return d;
+}
+
+TEST_F(SdlRender, TrianglesDrawnByTheCpuLookLikeTheRenderersOwn) {
+    // A triangle whose corners have different colours, and slivers along both diagonals.
+    engine::DrawTriangles shaded;
+    shaded.vertices = {{100, 100, kRed}, {900, 300, kGreen}, {300, 1100, Color{0, 0, 1, 0.6f}}};
+    engine::DrawTriangles slivers;
+    for (int i = 0; i < 20; ++i) {
+        const float x = 60.f + 47.3f * float(i);
+        const Color c{0.9f, 0.9f, 0.2f, i % 2 ? 1.f : 0.5f};
+        slivers.vertices.push_back({x, 100, c});
+        slivers.vertices.push_back({x + 3.3f, 100, c});
+        slivers.vertices.push_back({x + 400, 1800, c});
+        slivers.vertices.push_back({x + 400, 1800, c});  // the other way round
+        slivers.vertices.push_back({x + 1.7f, 1700, c});
+        slivers.vertices.push_back({x + 404, 1790, c});
+    }
+    // See-through fans over each other, one partly off the canvas.
+    engine::DrawTriangles fans = Fan(0.3f, 540, 800);
+    for (const auto& v : Fan(0.55f, 640, 900).vertices) fans.vertices.push_back(v);
+    for (const auto& v : Fan(1.1f, 1000, 1850).vertices) fans.vertices.push_back(v);
+    struct Case {
+        const char* what;
+        engine::DrawTriangles tris;
+        bool clipped;
+        bool exact;  // no see-through face over another: the very same pixels
+    };
+    const Case cases[] = {
+        {"hologram", Mecha(1, 20), false, false}, {"half built", Mecha(0.5f, 120), false, false},
+        {"built", Mecha(0, 230), true, true},     {"shaded corners", shaded, false, true},
+        {"slivers", slivers, true, true},         {"overlapping fans", fans, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.tris.vertices.empty());
+        DrawList list = Backdrop();
+        if (c.clipped) list.commands.emplace_back(engine::PushClip{{150, 420, 700, 1100}});
+        list.commands.emplace_back(c.tris);
+        if (c.clipped) list.commands.emplace_back(engine::PopClip{});
+        list.commands.emplace_back(Box({0, 1000, 1080, 40}, Color{1, 1, 1, 0.5f}));  // over it
+        engine::sdl::SdlRenderBackend cpu(renderer_), sdl(renderer_);
+        cpu.SetOwnTriangles(true);
+        sdl.SetOwnTriangles(false);
+        cpu.Render(list);
+        sdl.Render(list);
+        EXPECT_EQ(cpu.counters().triangle_pictures_drawn, 1u);
+        EXPECT_EQ(sdl.counters().triangle_pictures_drawn, 0u);
+        std::vector<Uint32> a, b;
+        int w = 0, h = 0;
+        ASSERT_TRUE(cpu.ReadFrame(a, w, h));
+        ASSERT_TRUE(sdl.ReadFrame(b, w, h));
+        // The same pixels covered; where see-through faces overlap, within a level or two
+        // (the renderer rounds down at every face), seldom three.
+        const FrameDiff d = Compare(a, b, 3), off = Compare(a, b, 1);
+        EXPECT_EQ(d.beyond, 0u) << "most " << d.most << ", " << d.differ << " differ";
+        EXPECT_LE(off.beyond, a.size() / 500);
+        if (c.exact) {
+            EXPECT_EQ(d.differ, 0u);
+        }
+    }
+}
+
+TEST_F(SdlRender, AFloatingModelIsMovedByWholePixelsAndDrawnAgainWhenItTurns) {
+    engine::sdl::SdlRenderBackend partial(renderer_), whole(renderer_);
+    partial.SetOwnTriangles(true);
+    whole.SetOwnTriangles(true);
+    whole.SetPartialRedraw(false);
+    struct Step {
+        const char* what;
+        float turn, lift, slide, cover;  // `cover`: the alpha of a bar over the model
+        bool drawn;                      // drawn again rather than moved
+        bool exact;                      // where it was last drawn
+    };
+    const Step steps[] = {
+        {"first", 30, 0, 0, 0.5f, true, true},
+        {"the bar over it changes", 30, 0, 0, 0.6f, false, true},
+        {"slid down a pixel and a bit", 30, 0, 2.65f, 0.6f, false, false},
+        {"slid further", 30, 0, 5.3f, 0.6f, false, false},
+        {"turned", 45, 0, 5.3f, 0.6f, true, true},
+        {"lifted", 45, 0.5f, 5.3f, 0.6f, true, true},
+        {"the bar again", 45, 0.5f, 5.3f, 0.7f, false, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        DrawList list = Backdrop();
+        list.commands.emplace_back(Mecha(0.5f, step.turn, step.lift, step.slide));
+        list.commands.emplace_back(Box({0, 1000, 1080, 40}, Color{1, 1, 1, step.cover}));
+        const auto drawn = partial.counters().triangle_pictures_drawn;
+        const auto moved = partial.counters().triangle_pictures_moved;
+        partial.Render(list);
+        whole.Render(list);
+        EXPECT_EQ(partial.counters().triangle_pictures_drawn - drawn, step.drawn ? 1u : 0u);
+        EXPECT_EQ(partial.counters().triangle_pictures_moved - moved, step.drawn ? 0u : 1u);
+        std::vector<Uint32> a, b;
+        int w = 0, h = 0;
+        ASSERT_TRUE(partial.ReadFrame(a, w, h));
+        ASSERT_TRUE(whole.ReadFrame(b, w, h));
+        EXPECT_EQ(Compare(a, b, 0).differ, 0u) << "drawing only the changes differs";
+        // A moved picture is within a pixel of the model drawn afresh where it is now.
+        engine::sdl::SdlRenderBackend fresh(renderer_);
+        fresh.SetOwnTriangles(true);
+        fresh.Render(list);
+        ASSERT_TRUE(fresh.ReadFrame(b, w, h));
+        size_t astray = 0;
+        for (int y = 1; y + 1 < h; ++y) {
+            for (int x = 1; x + 1 < w; ++x) {
+                const size_t i = size_t(y) * size_t(w) + size_t(x);
+                bool near = false;
+                for (int dy = -1; dy <= 1 && !near; ++dy) {
+                    for (int dx = -1; dx <= 1 && !near; ++dx) {
+                        const Uint32 p = b[size_t(y + dy) * size_t(w) + size_t(x + dx)];
+                        near = Compare({a[i]}, {p}, 6).beyond == 0;
+                    }
+                }
+                astray += !near;
+            }
+        }
+        // Moved by a whole pixel where the model moved by a fraction: not quite the same.
+        EXPECT_EQ(Compare(a, b, 0).differ == 0, step.exact);
+        EXPECT_LE(astray, size_t(w * h) / 1000) << Compare(a, b, 0).differ << " differ";
+    }
+}
+
+TEST(TriangleLayer, ReusesItsPictureOnlyForTheSameShapeMoved) {
+    // A solid triangle and a see-through quad, in output pixels.
+    const std::vector<SDL_Vertex> shape = {
+        {{10, 10}, {200, 40, 40, 255}, {0, 0}},   {{90, 14}, {200, 40, 40, 255}, {0, 0}},
+        {{40, 80}, {200, 40, 40, 255}, {0, 0}},   {{30, 30}, {40, 200, 220, 90}, {0, 0}},
+        {{120, 50}, {40, 200, 220, 90}, {0, 0}},  {{60, 110}, {40, 200, 220, 90}, {0, 0}},
+        {{60, 110}, {40, 200, 220, 90}, {0, 0}},  {{120, 50}, {40, 200, 220, 90}, {0, 0}},
+        {{130, 120}, {40, 200, 220, 90}, {0, 0}},
+    };
+    const SDL_Rect clip{0, 0, 100, 400};  // cuts off the right of the shape
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<SDL_Vertex>&)> change;
+        bool moved;
+        SDL_Point at;  // where the moved picture lands
+    };
+    auto each = [](std::function<void(SDL_Vertex&, size_t)> f) {
+        return [f](std::vector<SDL_Vertex>& v) {
+            for (size_t i = 0; i < v.size(); ++i) f(v[i], i);
+        };
+    };
+    const Case cases[] = {
+        {"unchanged", [](auto&) {}, true, {10, 10}},
+        {"moved by a fraction",
+         each([](SDL_Vertex& v, size_t) { v.position.x += 3.6f, v.position.y -= 1.2f; }),
+         true,
+         {14, 9}},
+        {"moved, corners astray by a hair",
+         each([](SDL_Vertex& v, size_t i) { v.position.x += 7 + 0.1f * float(i % 3); }),
+         true,
+         {17, 10}},
+        {"a shade lighter", each([](SDL_Vertex& v, size_t) { ++v.color.g; }), true, {10, 10}},
+        {"one corner astray", [](auto& v) { v[4].position.x += 0.6f; }, false, {}},
+        {"a colour changed", [](auto& v) { v[1].color.r = 100; }, false, {}},
+        {"the see-through face made solid",
+         each([](SDL_Vertex& v, size_t) { v.color.a = 255; }),
+         false,
+         {}},
+        {"a triangle fewer", [](auto& v) { v.resize(6); }, false, {}},
+        {"the quad's halves swapped",
+         [](auto& v) { std::swap_ranges(v.begin() + 3, v.begin() + 6, v.begin() + 6); },
+         true,
+         {10, 10}},
+        {"a solid and a see-through face swapped",
+         [](auto& v) { std::swap_ranges(v.begin(), v.begin() + 3, v.begin() + 3); },
+         false,
+         {}},
+        {"its cut edge moved into sight",
+         each([](SDL_Vertex& v, size_t) { v.position.x -= 30; }),
+         false,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::sdl::TriangleLayer layer;
+        ASSERT_EQ(layer.Prepare(shape, clip), engine::sdl::TriangleLayer::Result::Drawn);
+        const std::vector<Uint32> drawn = layer.pixels();
+        std::vector<SDL_Vertex> next = shape;
+        c.change(next);
+        const auto result = layer.Prepare(next, clip);
+        EXPECT_EQ(result == engine::sdl::TriangleLayer::Result::Moved, c.moved);
+        if (c.moved) {
+            EXPECT_EQ(layer.place().x, c.at.x);
+            EXPECT_EQ(layer.place().y, c.at.y);
+            EXPECT_EQ(layer.pixels(), drawn);
+        }
+    }
 }
 
 class TextLayout : public SdlRender {};
