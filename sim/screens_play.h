@@ -12,6 +12,9 @@ class ScreensPlay {
 
     // One frame of the player's attention.
     void Play(SimPlayer& player);
+    // Watches the video of an open Energy Box, which pauses the game until it is answered;
+    // false when none is open.
+    bool AnswerBox(SimPlayer& player);
 
   private:
     void FloatingRewards(SimPlayer& player);
@@ -19,6 +22,9 @@ class ScreensPlay {
     // Closes the reward dialog once it shows what was paid.
     static void CloseRewardDialog(SimPlayer& player);
 
+    // Frames an Energy Box's video may take to pay before the box is closed unpaid.
+    static constexpr int kBoxPatienceFrames = 30;
+    int box_frames_ = -1;  // since its video was asked for; negative while no box is open
     bool reward_shown_ = false;
     int rewards_seen_ = 0;
     double tap_reward_at_ = -1;

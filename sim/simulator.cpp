@@ -23,6 +23,10 @@
 
 namespace {
 
+// A game whose clock stands still for ten minutes of frames is stuck (a paused dialog
+// the bot does not answer): the run would never end.
+constexpr double kLongestStandstill = 600;
+
 // Level marks reported for every part: the first level, the hundredth, then each new tier.
 constexpr std::array<int, 8> kLevelMarks = {1, 100, 1000, 2000, 3000, 4000, 5000, 6000};
 
@@ -34,14 +38,21 @@ double NextSampleAfter(double t) {
     return (std::floor(t / 3600) + 1) * 3600;
 }
 
-engine::GameObject* FindBelow(engine::GameObject& root, std::string_view name) {
-    for (size_t i = 0; i < root.childCount(); ++i) {
-        engine::GameObject* c = root.GetChild(i);
-        if (c->name() == name) return c;
-        if (auto* found = FindBelow(*c, name)) return found;
+// The first two objects of a name below a root, in tree order.
+struct Named {
+    std::string_view name;
+    engine::GameObject* first = nullptr;
+    engine::GameObject* second = nullptr;
+
+    void Found(engine::GameObject* o) { (first ? second : first) = o; }
+    void Walk(engine::GameObject& root) {
+        for (size_t i = 0; i < root.childCount() && !second; ++i) {
+            engine::GameObject* c = root.GetChild(i);
+            if (c->name() == name) Found(c);
+            Walk(*c);
+        }
     }
-    return nullptr;
-}
+};
 
 GameDataManager& Data() {
     return GameDataManager::GetInstance();
@@ -114,8 +125,16 @@ SimReport Simulator::Run() {
     seen_->bought = Data()._playerdata.RoboBuy;
     Sample();
     double next_sample = NextSampleAfter(time_);
+    // Real seconds of frames in which the game's clock has not moved.
+    double still = 0;
     while (time_ < options_.seconds) {
+        const double before = time_;
         Frame();
+        still = time_ > before ? 0 : still + frame_seconds_;
+        if (still >= kLongestStandstill) {
+            report_.stalled_at = time_;
+            break;
+        }
         if (time_ >= next_sample) {
             Sample();
             next_sample = NextSampleAfter(time_);
@@ -253,7 +272,8 @@ void Simulator::ObserveDaily() {
 
 void Simulator::Sample() {
     const Player& player = Data()._playerdata;
-    report_.rows.push_back({time_, player.energy, ProduceNow(), player.diamond});
+    report_.rows.push_back({time_, player.energy, ProduceNow(), player.diamond,
+                            int(session_->world().scene().objectCount())});
 }
 
 bool Simulator::Tap() {
@@ -263,14 +283,37 @@ bool Simulator::Tap() {
 }
 
 engine::GameObject* Simulator::Find(std::string_view name, engine::GameObject* root) const {
-    if (root) return FindBelow(*root, name);
+    // The bots look for the same few dozen objects every frame in a tree of thousands, which
+    // changes far less often: an answer stands until an object comes, goes, moves or is
+    // renamed, and the answer for a name several objects share also until siblings are
+    // reordered (toasts and tap effects are put on top as they show).
     engine::Scene& scene = session_->world().scene();
-    for (size_t i = 0; i < scene.rootCount(); ++i) {
-        engine::GameObject* top = scene.GetRoot(i);
-        if (top->name() == name) return top;
-        if (auto* found = FindBelow(*top, name)) return found;
+    if (&scene != found_in_ || scene.treeVersion() != found_at_) {
+        found_.clear();
+        found_in_ = &scene;
+        found_at_ = scene.treeVersion();
     }
-    return nullptr;
+    std::string key;
+    if (root) {
+        const engine::ObjectId id = root->id();
+        key.append(reinterpret_cast<const char*>(&id), sizeof id);
+    }
+    key += name;
+    auto it = found_.find(key);
+    if (it != found_.end() && (it->second.unique || it->second.order == scene.orderVersion()))
+        return it->second.object.get();
+    Named named{name};
+    if (root) {
+        named.Walk(*root);
+    } else {
+        for (size_t i = 0; i < scene.rootCount() && !named.second; ++i) {
+            engine::GameObject* top = scene.GetRoot(i);
+            if (top->name() == name) named.Found(top);
+            named.Walk(*top);
+        }
+    }
+    found_[std::move(key)] = {named.first, !named.second, scene.orderVersion()};
+    return named.first;
 }
 
 bool Simulator::Press(std::string_view name, engine::GameObject* root) {

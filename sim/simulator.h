@@ -9,8 +9,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/scene.h"
 #include "engine/wall_clock.h"
 #include "sim/away.h"
 #include "sim/report.h"
@@ -18,7 +20,6 @@
 class GameSession;
 namespace engine {
 class AudioBackend;
-class GameObject;
 class ManualWallClock;
 }  // namespace engine
 
@@ -142,4 +143,14 @@ class Simulator : private SimPlayer {
     bool tutorial_played_ = false;
     struct Seen;
     std::unique_ptr<Seen> seen_;
+    // Find's answers (by root and name) for the scene's tree as it was at found_at_; `unique`
+    // when no other object of the name was there, else good while the order stays `order`.
+    struct Found {
+        engine::Handle<engine::GameObject> object;
+        bool unique = true;
+        std::uint64_t order = 0;
+    };
+    mutable std::unordered_map<std::string, Found> found_;
+    mutable const engine::Scene* found_in_ = nullptr;
+    mutable std::uint64_t found_at_ = 0;
 };
