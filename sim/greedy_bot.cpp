@@ -108,7 +108,7 @@ class GreedyBot : public SimBot {
     void Play(SimPlayer& player) override {
         if (daily_.Play(player, true)) return;
         // The game stands still under an open Energy Box, a fever's clock with it.
-        if (screens_.AnswerBox(player)) return;
+        if (screens_.ClearScreen(player)) return;
         if (boosters_.Play(player, !boosters_b_.busy())) return;
         owed_taps_ = std::min(1.0, owed_taps_ + kTapsPerSecond * player.frameSeconds());
         if (owed_taps_ >= 1 && player.Tap()) owed_taps_ -= 1;

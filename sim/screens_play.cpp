@@ -1,6 +1,7 @@
 #include "sim/screens_play.h"
 
 #include "core/game_data_manager.h"
+#include "screens/feature_guides.h"
 
 namespace {
 
@@ -48,6 +49,23 @@ void ScreensPlay::FloatingRewards(SimPlayer& player) {
     if (AnswerBox(player) || !box_open_) return;
     box_open_ = false;
     CloseRewardDialog(player);
+}
+
+bool ScreensPlay::ClearScreen(SimPlayer& player) {
+    // The Allspark's guide covers the screen from the first counted video: a tap anywhere opens
+    // the Allspark panel, which the player closes again (the boosters' play switches the
+    // Allspark on when it pays).
+    if (FireGuide* guide = FireGuide::intance; guide && Shown(&guide->gameObject())) {
+        guide_tapped_ = player.TapOn(guide->gameObject()) || guide_tapped_;
+        return true;
+    }
+    if (guide_tapped_) {
+        guide_tapped_ = false;
+        if (engine::GameObject* fire = player.Find("FirePanel"); Shown(fire))
+            player.Press("Close", fire);
+        return true;
+    }
+    return AnswerBox(player);
 }
 
 bool ScreensPlay::AnswerBox(SimPlayer& player) {

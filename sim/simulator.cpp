@@ -12,12 +12,14 @@
 #include "core/long_long.h"
 #include "core/records.h"
 #include "engine/audio.h"
+#include "engine/canvas.h"
 #include "engine/ui.h"
 #include "engine/wall_clock.h"
 #include "engine/world.h"
 #include "framework/audio_manager.h"
 #include "platform/scripted_bridge.h"
 #include "screens/game_session.h"
+#include "screens/top_panel.h"
 #include "sim/booster_play_b.h"
 #include "sim/tutorial_play.h"
 
@@ -26,6 +28,9 @@ namespace {
 // A game whose clock stands still for ten minutes of frames is stuck (a paused dialog
 // the bot does not answer): the run would never end.
 constexpr double kLongestStandstill = 600;
+
+// The pooled floating reward's name.
+constexpr std::string_view kFloatingReward = "Prefabs/Price";
 
 // Level marks reported for every part: the first level, the hundredth, then each new tier.
 constexpr std::array<int, 8> kLevelMarks = {1, 100, 1000, 2000, 3000, 4000, 5000, 6000};
@@ -183,7 +188,7 @@ void Simulator::TakeBreak(int64_t before) {
 }
 
 bool Simulator::TapOn(engine::GameObject& o) {
-    if (!o.activeInHierarchy()) return false;
+    if (!o.activeInHierarchy() || !Uncovered(o)) return false;
     const engine::RectF r = o.placement().DrawRect();
     engine::InputState& input = session_->world().input();
     input.Press(r.x + r.w / 2, r.y + r.h / 2);
@@ -276,8 +281,23 @@ void Simulator::Sample() {
                             int(session_->world().scene().objectCount())});
 }
 
+bool Simulator::Uncovered(const engine::GameObject& o) const {
+    // A finger taps what it sees: a panel or dialog lying over the target would take the tap
+    // (a pack of the shop, the spin of the wheel), so none is made. A floating reward flying
+    // past may still catch it.
+    const engine::RectF r = o.placement().DrawRect();
+    const engine::RaycastHit hit =
+        engine::Raycast(session_->world().scene(), {r.x + r.w / 2, r.y + r.h / 2});
+    if (!hit.object || hit.object == &o || hit.object->IsChildOf(&o)) return true;
+    for (const engine::GameObject* p = hit.object; p; p = p->parent())
+        if (p->name() == kFloatingReward) return true;
+    return false;
+}
+
 bool Simulator::Tap() {
-    if (!session_->TapCrystal()) return false;
+    if (!session_->interactive()) return false;
+    engine::GameObject* crystal = TopPanel::intance->gameObject().Find("Click");
+    if (!crystal || !Uncovered(*crystal) || !session_->TapCrystal()) return false;
     ++report_.taps;
     return true;
 }
@@ -293,15 +313,14 @@ engine::GameObject* Simulator::Find(std::string_view name, engine::GameObject* r
         found_in_ = &scene;
         found_at_ = scene.treeVersion();
     }
-    std::string key;
-    if (root) {
-        const engine::ObjectId id = root->id();
-        key.append(reinterpret_cast<const char*>(&id), sizeof id);
-    }
-    key += name;
-    auto it = found_.find(key);
-    if (it != found_.end() && (it->second.unique || it->second.order == scene.orderVersion()))
-        return it->second.object.get();
+    const engine::ObjectId under = root ? root->id() : engine::ObjectId{};
+    auto it = found_.find(name);
+    if (it == found_.end()) it = found_.emplace(std::string(name), std::vector<Found>{}).first;
+    std::vector<Found>& answers = it->second;
+    auto answer = std::find_if(answers.begin(), answers.end(),
+                               [&](const Found& f) { return f.root == under; });
+    if (answer != answers.end() && (answer->unique || answer->order == scene.orderVersion()))
+        return answer->object.get();
     Named named{name};
     if (root) {
         named.Walk(*root);
@@ -312,7 +331,11 @@ engine::GameObject* Simulator::Find(std::string_view name, engine::GameObject* r
             named.Walk(*top);
         }
     }
-    found_[std::move(key)] = {named.first, !named.second, scene.orderVersion()};
+    const Found fresh{under, named.first, !named.second, scene.orderVersion()};
+    if (answer != answers.end())
+        *answer = fresh;
+    else
+        answers.push_back(fresh);
     return named.first;
 }
 
