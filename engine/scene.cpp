@@ -224,6 +224,7 @@ GameObject::~GameObject() {
 
 void GameObject::set_name(std::string name) {
     name_ = std::move(name);
+    ++scene_->tree_version_;
     RefreshNames();
 }
 
@@ -276,7 +277,9 @@ void GameObject::SetSiblingIndex(size_t index) {
     auto& list = parent_ ? parent_->children_ : scene_->roots_;
     const size_t from = GetSiblingIndex();
     index = std::min(index, list.size() - 1);
+    if (from == index) return;
     scene_->MarkStale();
+    ++scene_->order_version_;
     if (from < index) {
         std::rotate(list.begin() + from, list.begin() + from + 1, list.begin() + index + 1);
     } else if (from > index) {
@@ -420,12 +423,14 @@ std::unique_ptr<GameObject> Scene::Detach(GameObject* o) {
     std::unique_ptr<GameObject> out = std::move(*it);
     list.erase(it);
     o->parent_ = nullptr;
+    ++tree_version_;
     return out;
 }
 
 void Scene::Attach(std::unique_ptr<GameObject> o, GameObject* parent) {
     o->parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(std::move(o));
+    ++tree_version_;
 }
 
 void Scene::Destroy(GameObject* object) {

@@ -332,6 +332,11 @@ class Scene {
 
     // Every object in the scene, inactive ones included.
     size_t objectCount() const;
+    // Changes whenever an object is added, removed, moved to another parent or renamed, so a
+    // lookup by name can be kept until it does; showing and hiding objects leaves it alone.
+    std::uint64_t treeVersion() const { return tree_version_; }
+    // Changes whenever siblings are put in another order (which object of a name comes first).
+    std::uint64_t orderVersion() const { return order_version_; }
 
     // While one lives, DestroyImmediate waits for the next flush (hooks run from a walk).
     struct WalkGuard {
@@ -378,6 +383,8 @@ class Scene {
     // free one (pointers are never used after a free: destroys mark it stale first).
     std::vector<Component*> runnable_;
     bool runnable_stale_ = true;
+    std::uint64_t tree_version_ = 0;
+    std::uint64_t order_version_ = 0;
     int walking_ = 0;
 };
 

@@ -41,8 +41,8 @@ bool BoosterPlay::FeverNow() {
            (p.Crazytimes >= 1 && p.ClickLv >= SkillMaxLevel(_produce_sys_buttontype::ClickEnerge));
 }
 
-bool BoosterPlay::Play(SimPlayer& player) {
-    return Offline(player) || Fever(player);
+bool BoosterPlay::Play(SimPlayer& player, bool may_start) {
+    return Offline(player) || Fever(player, may_start);
 }
 
 bool BoosterPlay::Offline(SimPlayer& player) {
@@ -77,13 +77,13 @@ bool BoosterPlay::Offline(SimPlayer& player) {
     return true;
 }
 
-bool BoosterPlay::Fever(SimPlayer& player) {
+bool BoosterPlay::Fever(SimPlayer& player, bool may_start) {
     CrazyPanel* panel = CrazyPanel::instance;
     if (!panel || !player.boostersOn()) return false;
     engine::GameObject& root = panel->gameObject();
     switch (fever_) {
         case FeverStep::Idle: {
-            if (!FeverNow() || player.time() < next_fever_try_) return false;
+            if (!may_start || !FeverNow() || player.time() < next_fever_try_) return false;
             if (!root.activeInHierarchy()) player.Press("button_Left5");
             if (!root.activeInHierarchy()) {
                 player.NoteMissing("a side menu button opening the Fever panel");

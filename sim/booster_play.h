@@ -13,12 +13,13 @@ class BoosterPlay {
     static constexpr double kFeverTapsPerSecond = 6;
 
     // One frame of play; true while a booster has the player's fingers, so the rest of the bot
-    // waits this frame.
-    bool Play(SimPlayer& player);
+    // waits this frame. A fever starts only when `may_start`: another booster's panel lying
+    // over the Fever panel would take its taps.
+    bool Play(SimPlayer& player, bool may_start = true);
 
   private:
     bool Offline(SimPlayer& player);
-    bool Fever(SimPlayer& player);
+    bool Fever(SimPlayer& player, bool may_start);
     static bool FeverNow();
 
     enum class FeverStep { Idle, Running, Claiming };

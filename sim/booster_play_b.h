@@ -21,6 +21,8 @@ class BoosterPlayB {
     // Called every frame; true while a booster panel has the screen, so the player's other
     // purchases wait.
     bool Play(SimPlayer& player);
+    // Whether one of these panels is open or its Allspark is being used.
+    bool busy() const { return step_ != Step::Idle; }
 
   private:
     enum class Step { Idle, Travel, TravelShown, Spin, Free };

@@ -13,7 +13,7 @@ namespace {
 class TapperBot : public SimBot {
   public:
     void Play(SimPlayer& player) override {
-        daily_.Play(player, false);
+        if (daily_.Play(player, false)) return;
         owed_ += kTapsPerSecond * player.frameSeconds();
         // One tap a frame: a finger cannot press twice in one frame.
         if (owed_ >= 1 && player.Tap()) owed_ -= 1;

@@ -8,6 +8,8 @@
 namespace {
 
 constexpr double kTaskLookEvery = 30;
+// A login video that has not paid by then is given up for the plain claim.
+constexpr double kVideoPatience = 10;
 
 bool Shown(const engine::GameObject* o) {
     return o && o->activeInHierarchy();
@@ -15,34 +17,43 @@ bool Shown(const engine::GameObject* o) {
 
 }  // namespace
 
-void DailyPlay::Play(SimPlayer& player, bool keen) {
+bool DailyPlay::Play(SimPlayer& player, bool keen) {
     // The player puts the game away in the last minute of the day and comes back after
     // midnight: the game saves the time when it loses focus and finds the new day on return.
     const engine::CivilTime now = engine::Wall().Now().Civil();
     GameManager* game = GameManager::intance;
-    if (!game) return;
+    if (!game) return false;
     if (away_) {
-        if (now.day == day_) return;
+        if (now.day == day_) return true;
         away_ = false;
         game->OnApplicationFocus(true);
     } else if (now.hour == 23 && now.minute == 59) {
         away_ = true;
         day_ = now.day;
         game->OnApplicationFocus(false);
-        return;
+        return true;
     }
     if (engine::GameObject* award = player.Find("AwardPanel"); Shown(award)) {
         player.Press("Comfirm_Button", award);
-        return;
+        return false;
     }
     if (engine::GameObject* login = player.Find("DailyPrice"); Shown(login)) {
-        player.Press(keen ? "Double_Button" : "Normal_Button", login);
-        return;
+        // One video, its answer awaited; one that never pays leaves the plain claim.
+        const bool asked = login_video_at_ >= 0;
+        if (!keen || (asked && player.time() >= login_video_at_ + kVideoPatience)) {
+            player.Press("Normal_Button", login);
+        } else if (!asked) {
+            player.Press("Double_Button", login);
+            login_video_at_ = player.time();
+        }
+        return false;
     }
+    login_video_at_ = -1;
     if (keen && player.time() >= next_task_look_) {
         next_task_look_ = player.time() + kTaskLookEvery;
         ClaimTasks(player);
     }
+    return false;
 }
 
 void DailyPlay::ClaimTasks(SimPlayer& player) {

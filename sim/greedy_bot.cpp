@@ -15,9 +15,9 @@
 #include "core/production.h"
 #include "core/tables.h"
 #include "engine/scene.h"
-#include "sim/screens_play.h"
 #include "sim/booster_play.h"
 #include "sim/booster_play_b.h"
+#include "sim/screens_play.h"
 #include "upgrades/bot_panel.h"
 #include "upgrades/produce_on_click.h"
 #include "upgrades/right.h"
@@ -50,11 +50,50 @@ int64_t ClickEnergy(int level) {
     return row ? row->ClickEnerge : 0;
 }
 
-double ProduceWith(const LevelList& levels) {
-    LockList locks = Data().lockList;
-    UnlockParts(levels, locks);
-    return double(TotalProduce(levels, locks, Data()._playerdata.IncomeTimes));
-}
+// The production total as the game's TotalProduce gives it, for the levels held and for those
+// levels with one part changed: each candidate purchase changes a part or two of the 140, so
+// their yields are kept and only the changed ones are worked out again.
+class ProduceSums {
+  public:
+    explicit ProduceSums(const LevelList& levels) : locks_(Data().lockList) {
+        UnlockParts(levels, locks_);
+        for (int id = 0; id < kPartCount; ++id) yields_[id] = IDProduce(id, levels, locks_);
+        now_ = Total(yields_);
+    }
+    double Now() const { return now_; }
+    // `after` differs from the levels held in part `id` alone; `may_unlock` when that can
+    // unlock another part.
+    double With(const LevelList& after, int id, bool may_unlock) const {
+        std::array<int64_t, kPartCount> yields = yields_;
+        if (may_unlock) {
+            LockList locks = locks_;
+            for (int other : UnlockParts(after, locks))
+                yields[other] = IDProduce(other, after, locks);
+        }
+        yields[id] = IDProduce(id, after, locks_);
+        return Total(yields);
+    }
+
+  private:
+    // As TotalProduce: the saturating sum times the revolution multiplier, cut toward zero.
+    static double Total(const std::array<int64_t, kPartCount>& yields) {
+        int64_t sum = 0;
+        for (int64_t y : yields) {
+            if (__builtin_add_overflow(sum, y, &sum))
+                sum = y > 0 ? std::numeric_limits<int64_t>::max()
+                            : std::numeric_limits<int64_t>::min();
+        }
+        const double total = double(sum) * double(Data()._playerdata.IncomeTimes);
+        constexpr double kLimit = 9223372036854775808.0;
+        if (!(total < kLimit)) return total >= kLimit ? double(kLimit) : 0;
+        if (total <= -kLimit) return -kLimit;
+        return double(static_cast<int64_t>(total));
+    }
+
+    LockList locks_;
+    std::array<int64_t, kPartCount> yields_{};
+    double now_ = 0;
+};
 
 struct Action {
     enum class Kind { None, Levels, ProduceLevel, TapSkill, BuyMecha } kind = Kind::None;
@@ -67,8 +106,10 @@ struct Action {
 class GreedyBot : public SimBot {
   public:
     void Play(SimPlayer& player) override {
-        daily_.Play(player, true);
-        if (boosters_.Play(player)) return;
+        if (daily_.Play(player, true)) return;
+        // The game stands still under an open Energy Box, a fever's clock with it.
+        if (screens_.ClearScreen(player)) return;
+        if (boosters_.Play(player, !boosters_b_.busy())) return;
         owed_taps_ = std::min(1.0, owed_taps_ + kTapsPerSecond * player.frameSeconds());
         if (owed_taps_ >= 1 && player.Tap()) owed_taps_ -= 1;
         screens_.Play(player);
@@ -107,7 +148,8 @@ class GreedyBot : public SimBot {
     Action Best() {
         const auto& data = Data();
         const GameDataMgr& tables = GameDataMgr::GetInstance();
-        const double produce_now = ProduceWith(data._level);
+        const ProduceSums sums(data._level);
+        const double produce_now = sums.Now();
         rate_ = produce_now + kTapsPerSecond * double(ClickEnergy(data._playerdata.ClickLv));
         const double rate = std::max(1.0, rate_);
         std::array<bool, 6> reachable{};
@@ -151,7 +193,8 @@ class GreedyBot : public SimBot {
                     LevelList after = data._level;
                     after.data[id] = lc.level;
                     consider({Action::Kind::Levels, id, lc.level, double(lc.cost)},
-                             ProduceWith(after) - produce_now, false);
+                             sums.With(after, id, MayUnlock(id, level, lc.level)) - produce_now,
+                             false);
                 }
             }
             const int p = data._level.producedata[id];
@@ -160,7 +203,7 @@ class GreedyBot : public SimBot {
                 after.producedata[id] = p + 1;
                 consider(
                     {Action::Kind::ProduceLevel, id, p + 1, double(ProduceLevelPrice(*row, p))},
-                    ProduceWith(after) - produce_now, p == 0);
+                    sums.With(after, id, false) - produce_now, p == 0);
             }
         }
         const int click = data._playerdata.ClickLv;
@@ -178,13 +221,10 @@ class GreedyBot : public SimBot {
         return best;
     }
 
-    // The next tier, and any lower level another part waits for.
-    std::vector<int> Targets(const ButtonCons& row, int id, int level) {
-        const int next_tier = std::min((level / 1000 + 1) * 1000, int(row.LvMax));
-        std::vector<int> targets = {next_tier};
-        const auto& locks = Data().lockList;
-        const GameDataMgr& tables = GameDataMgr::GetInstance();
+    // The parts whose unlock watches part `id`.
+    const std::vector<int>& Dependents(int id) {
         if (dependents_.empty()) {
+            const GameDataMgr& tables = GameDataMgr::GetInstance();
             dependents_.resize(kPartCount);
             for (int other = 0; other < kPartCount; ++other) {
                 const ButtonCons* o = tables.GetButtonCon(other);
@@ -193,7 +233,30 @@ class GreedyBot : public SimBot {
                     if (watched >= 0 && watched < kPartCount) dependents_[watched].push_back(other);
             }
         }
-        for (int other : dependents_[id]) {
+        return dependents_[id];
+    }
+
+    // Whether raising part `id` from `from` to `to` meets a condition of a locked part.
+    bool MayUnlock(int id, int from, int to) {
+        const GameDataMgr& tables = GameDataMgr::GetInstance();
+        for (int other : Dependents(id)) {
+            if (Data().lockList.UnLock[other]) continue;
+            const ButtonCons* o = tables.GetButtonCon(other);
+            const int ids[] = {o->UnlockID1, o->UnlockID2, o->UnlockID3};
+            const int lvs[] = {o->UnlockLv1, o->UnlockLv2, o->UnlockLv3};
+            for (int c = 0; c < 3; ++c)
+                if (ids[c] == id && lvs[c] > from && lvs[c] <= to) return true;
+        }
+        return false;
+    }
+
+    // The next tier, and any lower level another part waits for.
+    std::vector<int> Targets(const ButtonCons& row, int id, int level) {
+        const int next_tier = std::min((level / 1000 + 1) * 1000, int(row.LvMax));
+        std::vector<int> targets = {next_tier};
+        const auto& locks = Data().lockList;
+        const GameDataMgr& tables = GameDataMgr::GetInstance();
+        for (int other : Dependents(id)) {
             if (locks.UnLock[other]) continue;
             const ButtonCons* o = tables.GetButtonCon(other);
             const int ids[] = {o->UnlockID1, o->UnlockID2, o->UnlockID3};

@@ -1,5 +1,6 @@
 #include "sim/report.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -131,6 +132,15 @@ std::string FormatSimReport(const SimReport& r, bool speed) {
     for (const SimBoosterUse& b : r.booster_uses)
         out += "  " + b.name + ": " + std::to_string(b.uses) + " uses, " + b.paid + "\n";
     for (const std::string& m : r.missing) out += "  not in the scene, skipped: " + m + "\n";
+    if (!r.rows.empty()) {
+        int most = 0;
+        for (const SimRow& row : r.rows) most = std::max(most, row.objects);
+        out += "  scene objects at most " + std::to_string(most) + ", at the end " +
+               std::to_string(r.rows.back().objects) + "\n";
+    }
+    if (r.stalled_at >= 0)
+        out += "  the game stood still from " + FormatPlayTime(r.stalled_at) +
+               " for ten minutes of frames: the run ended there\n";
     if (speed) {
         out += "\nspeed\n";
         out += "  " + std::to_string(r.frames) + " frames of " + Fixed("%.3f", r.frame_seconds) +
@@ -154,7 +164,8 @@ std::string SimReportJson(const SimReport& r, bool speed) {
         rows.push_back({{"time", row.time},
                         {"energy", row.energy},
                         {"produce", row.produce},
-                        {"diamond", row.diamond}});
+                        {"diamond", row.diamond},
+                        {"objects", row.objects}});
     auto& milestones = j["milestones"] = nlohmann::ordered_json::array();
     for (const SimMilestone& m : r.milestones) {
         milestones.push_back({{"time", m.time},
@@ -179,6 +190,7 @@ std::string SimReportJson(const SimReport& r, bool speed) {
         uses.push_back({{"name", b.name}, {"uses", b.uses}, {"paid", b.paid}});
     j["missing"] = r.missing;
     j["used"] = r.used;
+    j["stalled_at"] = r.stalled_at;
     if (speed) {
         j["real_seconds"] = r.real_seconds;
         j["frames"] = r.frames;

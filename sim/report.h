@@ -12,6 +12,8 @@ struct SimRow {
     std::string energy;   // the player's energy, exact decimal digits
     std::string produce;  // energy per second
     int diamond = 0;
+    // Objects in the scene, shown or not: the pools and effects keep it steady in a sound game.
+    int objects = 0;
 };
 
 struct SimMilestone {
@@ -56,7 +58,7 @@ struct SimReport {
     double tutorial_end = -1;
     std::vector<SimRow> rows;
     std::vector<SimMilestone> milestones;
-    int taps = 0;  // on the crystal and on the boosters' buttons
+    int taps = 0;     // on the crystal and on the boosters' buttons
     int presses = 0;  // buttons the bot pressed
     int videos = 0;   // rewarded videos watched to the end
     int interstitials = 0;
@@ -71,6 +73,9 @@ struct SimReport {
     std::vector<std::string> missing;
     // What the bot used beside purchases ("floating rewards tapped", ...), by name.
     std::map<std::string, int> used;
+    // Simulated seconds at which the game stood still (its clock paused, say under a dialog
+    // nobody answers) for ten minutes of frames, which ended the run; negative when it never did.
+    double stalled_at = -1;
 
     // How fast it ran; not part of the deterministic record.
     double real_seconds = 0;

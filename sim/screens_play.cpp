@@ -1,6 +1,7 @@
 #include "sim/screens_play.h"
 
 #include "core/game_data_manager.h"
+#include "screens/feature_guides.h"
 
 namespace {
 
@@ -45,17 +46,50 @@ void ScreensPlay::FloatingRewards(SimPlayer& player) {
         }
         return;
     }
-    // A tap meant for the crystal or the Fever button can land on a reward flying past: the box
-    // it opens pauses the game until it is answered, so any open box is answered.
-    engine::GameObject* box = player.Find("PriceWindow");
-    if (Shown(box)) {
-        box_open_ = true;
-        if (player.Press("button", box)) player.Count("Energy Box videos");
-        return;
-    }
-    if (!box_open_) return;
+    if (AnswerBox(player) || !box_open_) return;
     box_open_ = false;
     CloseRewardDialog(player);
+}
+
+bool ScreensPlay::ClearScreen(SimPlayer& player) {
+    // The Allspark's guide covers the screen from the first counted video: a tap anywhere opens
+    // the Allspark panel, which the player closes again (the boosters' play switches the
+    // Allspark on when it pays).
+    if (FireGuide* guide = FireGuide::intance; guide && Shown(&guide->gameObject())) {
+        guide_tapped_ = player.TapOn(guide->gameObject()) || guide_tapped_;
+        return true;
+    }
+    if (guide_tapped_) {
+        guide_tapped_ = false;
+        if (engine::GameObject* fire = player.Find("FirePanel"); Shown(fire))
+            player.Press("Close", fire);
+        return true;
+    }
+    return AnswerBox(player);
+}
+
+bool ScreensPlay::AnswerBox(SimPlayer& player) {
+    // A tap meant for the crystal or the Fever button can land on a reward flying past: the box
+    // it opens pauses the game until it is answered, so any open box is answered. Its video is
+    // asked for once; one that has not paid after a while (the game's clock stands still, so
+    // frames count) is given up: the box closed and the warning's second chance declined.
+    if (engine::GameObject* warning = player.Find("PriceConfirm"); Shown(warning)) {
+        player.Press("Button", warning);
+        return true;
+    }
+    engine::GameObject* box = player.Find("PriceWindow");
+    if (!Shown(box)) {
+        box_frames_ = -1;
+        return false;
+    }
+    box_open_ = true;
+    if (box_frames_ < 0) {
+        if (player.Press("button", box)) player.Count("Energy Box videos");
+        box_frames_ = 0;
+    } else if (++box_frames_ >= kBoxPatienceFrames) {
+        player.Press("Close", box);
+    }
+    return true;
 }
 
 void ScreensPlay::FreeGems(SimPlayer& player) {

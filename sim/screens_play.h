@@ -1,6 +1,7 @@
 #pragma once
 // What a keen player does with the main screen's extras: taps two floating rewards in three
-// and watches the Energy Box's video, and takes the shop's free gems now and then.
+// and watches the Energy Box's video, takes the shop's free gems now and then, and follows the
+// Allspark's guide when it shows.
 #include "engine/scene.h"
 #include "sim/simulator.h"
 
@@ -12,13 +13,22 @@ class ScreensPlay {
 
     // One frame of the player's attention.
     void Play(SimPlayer& player);
+    // Answers what covers the main screen, before anything else is tapped: the Allspark's guide
+    // and an Energy Box, which pauses the game until it is answered. False when none is there.
+    bool ClearScreen(SimPlayer& player);
 
   private:
+    // Watches the video of an open Energy Box; false when none is open.
+    bool AnswerBox(SimPlayer& player);
     void FloatingRewards(SimPlayer& player);
     void FreeGems(SimPlayer& player);
     // Closes the reward dialog once it shows what was paid.
     static void CloseRewardDialog(SimPlayer& player);
 
+    // Frames an Energy Box's video may take to pay before the box is closed unpaid.
+    static constexpr int kBoxPatienceFrames = 30;
+    int box_frames_ = -1;  // since its video was asked for; negative while no box is open
+    bool guide_tapped_ = false;
     bool reward_shown_ = false;
     int rewards_seen_ = 0;
     double tap_reward_at_ = -1;

@@ -12,16 +12,25 @@
 #include "core/long_long.h"
 #include "core/records.h"
 #include "engine/audio.h"
+#include "engine/canvas.h"
 #include "engine/ui.h"
 #include "engine/wall_clock.h"
 #include "engine/world.h"
 #include "framework/audio_manager.h"
 #include "platform/scripted_bridge.h"
 #include "screens/game_session.h"
+#include "screens/top_panel.h"
 #include "sim/booster_play_b.h"
 #include "sim/tutorial_play.h"
 
 namespace {
+
+// A game whose clock stands still for ten minutes of frames is stuck (a paused dialog
+// the bot does not answer): the run would never end.
+constexpr double kLongestStandstill = 600;
+
+// The pooled floating reward's name.
+constexpr std::string_view kFloatingReward = "Prefabs/Price";
 
 // Level marks reported for every part: the first level, the hundredth, then each new tier.
 constexpr std::array<int, 8> kLevelMarks = {1, 100, 1000, 2000, 3000, 4000, 5000, 6000};
@@ -34,14 +43,21 @@ double NextSampleAfter(double t) {
     return (std::floor(t / 3600) + 1) * 3600;
 }
 
-engine::GameObject* FindBelow(engine::GameObject& root, std::string_view name) {
-    for (size_t i = 0; i < root.childCount(); ++i) {
-        engine::GameObject* c = root.GetChild(i);
-        if (c->name() == name) return c;
-        if (auto* found = FindBelow(*c, name)) return found;
+// The first two objects of a name below a root, in tree order.
+struct Named {
+    std::string_view name;
+    engine::GameObject* first = nullptr;
+    engine::GameObject* second = nullptr;
+
+    void Found(engine::GameObject* o) { (first ? second : first) = o; }
+    void Walk(engine::GameObject& root) {
+        for (size_t i = 0; i < root.childCount() && !second; ++i) {
+            engine::GameObject* c = root.GetChild(i);
+            if (c->name() == name) Found(c);
+            Walk(*c);
+        }
     }
-    return nullptr;
-}
+};
 
 GameDataManager& Data() {
     return GameDataManager::GetInstance();
@@ -114,8 +130,16 @@ SimReport Simulator::Run() {
     seen_->bought = Data()._playerdata.RoboBuy;
     Sample();
     double next_sample = NextSampleAfter(time_);
+    // Real seconds of frames in which the game's clock has not moved.
+    double still = 0;
     while (time_ < options_.seconds) {
+        const double before = time_;
         Frame();
+        still = time_ > before ? 0 : still + frame_seconds_;
+        if (still >= kLongestStandstill) {
+            report_.stalled_at = time_;
+            break;
+        }
         if (time_ >= next_sample) {
             Sample();
             next_sample = NextSampleAfter(time_);
@@ -164,7 +188,7 @@ void Simulator::TakeBreak(int64_t before) {
 }
 
 bool Simulator::TapOn(engine::GameObject& o) {
-    if (!o.activeInHierarchy()) return false;
+    if (!o.activeInHierarchy() || !Uncovered(o)) return false;
     const engine::RectF r = o.placement().DrawRect();
     engine::InputState& input = session_->world().input();
     input.Press(r.x + r.w / 2, r.y + r.h / 2);
@@ -253,24 +277,66 @@ void Simulator::ObserveDaily() {
 
 void Simulator::Sample() {
     const Player& player = Data()._playerdata;
-    report_.rows.push_back({time_, player.energy, ProduceNow(), player.diamond});
+    report_.rows.push_back({time_, player.energy, ProduceNow(), player.diamond,
+                            int(session_->world().scene().objectCount())});
+}
+
+bool Simulator::Uncovered(const engine::GameObject& o) const {
+    // A finger taps what it sees: a panel or dialog lying over the target would take the tap
+    // (a pack of the shop, the spin of the wheel), so none is made. A floating reward flying
+    // past may still catch it.
+    const engine::RectF r = o.placement().DrawRect();
+    const engine::RaycastHit hit =
+        engine::Raycast(session_->world().scene(), {r.x + r.w / 2, r.y + r.h / 2});
+    if (!hit.object || hit.object == &o || hit.object->IsChildOf(&o)) return true;
+    for (const engine::GameObject* p = hit.object; p; p = p->parent())
+        if (p->name() == kFloatingReward) return true;
+    return false;
 }
 
 bool Simulator::Tap() {
-    if (!session_->TapCrystal()) return false;
+    if (!session_->interactive()) return false;
+    engine::GameObject* crystal = TopPanel::intance->gameObject().Find("Click");
+    if (!crystal || !Uncovered(*crystal) || !session_->TapCrystal()) return false;
     ++report_.taps;
     return true;
 }
 
 engine::GameObject* Simulator::Find(std::string_view name, engine::GameObject* root) const {
-    if (root) return FindBelow(*root, name);
+    // The bots look for the same few dozen objects every frame in a tree of thousands, which
+    // changes far less often: an answer stands until an object comes, goes, moves or is
+    // renamed, and the answer for a name several objects share also until siblings are
+    // reordered (toasts and tap effects are put on top as they show).
     engine::Scene& scene = session_->world().scene();
-    for (size_t i = 0; i < scene.rootCount(); ++i) {
-        engine::GameObject* top = scene.GetRoot(i);
-        if (top->name() == name) return top;
-        if (auto* found = FindBelow(*top, name)) return found;
+    if (&scene != found_in_ || scene.treeVersion() != found_at_) {
+        found_.clear();
+        found_in_ = &scene;
+        found_at_ = scene.treeVersion();
     }
-    return nullptr;
+    const engine::ObjectId under = root ? root->id() : engine::ObjectId{};
+    auto it = found_.find(name);
+    if (it == found_.end()) it = found_.emplace(std::string(name), std::vector<Found>{}).first;
+    std::vector<Found>& answers = it->second;
+    auto answer = std::find_if(answers.begin(), answers.end(),
+                               [&](const Found& f) { return f.root == under; });
+    if (answer != answers.end() && (answer->unique || answer->order == scene.orderVersion()))
+        return answer->object.get();
+    Named named{name};
+    if (root) {
+        named.Walk(*root);
+    } else {
+        for (size_t i = 0; i < scene.rootCount() && !named.second; ++i) {
+            engine::GameObject* top = scene.GetRoot(i);
+            if (top->name() == name) named.Found(top);
+            named.Walk(*top);
+        }
+    }
+    const Found fresh{under, named.first, !named.second, scene.orderVersion()};
+    if (answer != answers.end())
+        *answer = fresh;
+    else
+        answers.push_back(fresh);
+    return named.first;
 }
 
 bool Simulator::Press(std::string_view name, engine::GameObject* root) {

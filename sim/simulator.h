@@ -9,8 +9,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/scene.h"
 #include "engine/wall_clock.h"
 #include "sim/away.h"
 #include "sim/report.h"
@@ -18,7 +20,6 @@
 class GameSession;
 namespace engine {
 class AudioBackend;
-class GameObject;
 class ManualWallClock;
 }  // namespace engine
 
@@ -54,7 +55,7 @@ class SimPlayer {
     virtual double time() const = 0;
     // Seconds the current frame stands for.
     virtual double frameSeconds() const = 0;
-    // Taps the crystal once; false while it cannot be tapped.
+    // Taps the crystal once; false while it cannot be tapped or a panel covers it.
     virtual bool Tap() = 0;
     // The first object of that name under `root` (the whole scene when null), inactive ones
     // too; null when there is none.
@@ -71,7 +72,8 @@ class SimPlayer {
     // Counts one use of something beside purchases for the report ("free shop gems").
     virtual void Count(std::string_view what) { (void)what; }
     // Taps the middle of `object` through the input path, as a finger does; false when it is
-    // not shown. At most one tap (this or Tap) a frame.
+    // not shown or something other than a floating reward lies over it. At most one tap (this
+    // or Tap) a frame.
     virtual bool TapOn(engine::GameObject& object) = 0;
     // Frames of `seconds` from now on, for play that needs quick fingers; 0 goes back to the
     // run's own frame length.
@@ -116,6 +118,8 @@ class Simulator : private SimPlayer {
     void NoteMissing(std::string_view what) override;
     void Count(std::string_view what) override { ++report_.used[std::string(what)]; }
     bool TapOn(engine::GameObject& object) override;
+    // Whether a tap on the middle of `object` reaches it (or a floating reward flying over it).
+    bool Uncovered(const engine::GameObject& object) const;
     void SetFrameSeconds(double seconds) override;
     void NoteBooster(std::string_view booster, std::int64_t paid) override;
     bool boostersOn() const override { return options_.boosters; }
@@ -142,4 +146,19 @@ class Simulator : private SimPlayer {
     bool tutorial_played_ = false;
     struct Seen;
     std::unique_ptr<Seen> seen_;
+    // Find's answers by name and root for the scene's tree as it was at found_at_; `unique`
+    // when no other object of the name was there, else good while the order stays `order`.
+    struct Found {
+        engine::ObjectId root;  // none for the whole scene
+        engine::Handle<engine::GameObject> object;
+        bool unique = true;
+        std::uint64_t order = 0;
+    };
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    mutable std::unordered_map<std::string, std::vector<Found>, NameHash, std::equal_to<>> found_;
+    mutable const engine::Scene* found_in_ = nullptr;
+    mutable std::uint64_t found_at_ = 0;
 };

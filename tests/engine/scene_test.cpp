@@ -321,6 +321,40 @@ TEST(SceneTree, SiblingOrder) {
     EXPECT_EQ(p->Find("b")->GetSiblingIndex(), 2u);
 }
 
+TEST(SceneTree, VersionsChangeWithTheTreeAndTheSiblingOrderButNotWithShowing) {
+    Scene scene;
+    GameObject* p = scene.CreateObject("P");
+    GameObject* a = scene.CreateObject("a", p);
+    GameObject* b = scene.CreateObject("b", p);
+    GameObject* q = scene.CreateObject("Q");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool tree, order;
+    };
+    const Case cases[] = {
+        {"made", [&] { scene.CreateObject("c", p); }, true, false},
+        {"moved to another parent", [&] { a->SetParent(q); }, true, false},
+        {"renamed", [&] { b->set_name("B"); }, true, false},
+        {"destroyed", [&] { scene.DestroyImmediate(q); }, true, false},
+        {"put first", [&] { p->Find("c")->SetAsFirstSibling(); }, false, true},
+        {"put last, where it was already", [&] { p->Find("B")->SetAsLastSibling(); }, false, false},
+        {"hidden and shown",
+         [&] {
+             p->SetActive(false);
+             p->SetActive(true);
+         },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto tree = scene.treeVersion(), order = scene.orderVersion();
+        c.change();
+        EXPECT_EQ(scene.treeVersion() != tree, c.tree);
+        EXPECT_EQ(scene.orderVersion() != order, c.order);
+    }
+}
+
 struct Tag : Component {};
 struct OtherTag : Component {};
 

@@ -113,12 +113,17 @@ TEST_F(SimTest, WhenNoVideoPlaysTheKeenPlayerTakesThePlainClaimsInstead) {
     sim.session().bridge().SetVideoAnswer(VideoAnswer::Fail);
     const SimReport r = sim.Run();
     ASSERT_EQ(r.boosters.count("fever"), 1u) << FormatSimReport(r);
-    EXPECT_EQ(r.boosters.at("fever").uses, 2);
+    // The third from the two tickets of the daily time-travel task, which the plain claims
+    // leave the player free to reach.
+    EXPECT_EQ(r.boosters.at("fever").uses, 3) << FormatSimReport(r);
     ASSERT_EQ(r.boosters.count("offline"), 1u);
     EXPECT_EQ(r.boosters.at("offline").uses, 1);
     EXPECT_NE(r.boosters.at("offline").paid, "0");
     const Player player = Saved<Player>("PlayerData");
     EXPECT_EQ(player.Crazytimes, 9) << "no claim was left waiting";
+    // The login reward too, after one try at its video.
+    EXPECT_EQ(player.LogDays, 3) << "the first two days' rewards taken";
+    EXPECT_LT(r.videos, 40) << "not a video asked for every frame";
 }
 
 TEST_F(SimTest, ARunWithASaveLeavesItsGameThereAndRefusesToOverwriteOne) {
@@ -154,8 +159,12 @@ TEST(SimulateCommand, ABreakThatCannotBeReadIsAnErrorAndAnExistingSaveIsLeftAlon
     std::filesystem::create_directories(dir);
     const auto err = dir / "err";
     auto run = [&](const std::string& args) {
-        const std::string cmd = std::string(GORVATH_EXE) + " --headless --simulate 1m " + args +
-                                " >/dev/null 2>" + err.string();
+        // Appended piece by piece: g++ 12 at -O3 warns wrongly about one long sum of strings.
+        std::string cmd = GORVATH_EXE;
+        cmd += " --headless --simulate 1m ";
+        cmd += args;
+        cmd += " >/dev/null 2>";
+        cmd += err.string();
         const int status = std::system(cmd.c_str());
         std::ifstream in(err);
         return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1,

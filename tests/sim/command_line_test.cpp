@@ -73,7 +73,7 @@ TEST(SimulateCommand, PrintsTheReportAndWritesItAsJson) {
     EXPECT_EQ(j["bot"], "greedy");
     EXPECT_EQ(j["gift"], "1000000000");
     EXPECT_EQ(j["seed"], 3);
-    EXPECT_GT(j["taps"].get<int>(), 200);
+    EXPECT_GT(j["taps"].get<int>(), 100);
     ASSERT_FALSE(j["rows"].empty());
     EXPECT_GE(j["rows"].back()["time"].get<double>(), 90);
     EXPECT_GT(j["frames"].get<int>(), 0);

@@ -33,6 +33,17 @@ TEST_F(SimTest, TheGreedyPlayerTakesEachDaysLoginRewardAndClaimsFinishedTasks) {
     EXPECT_NE(text.find("day 2 begins with"), std::string::npos);
 }
 
+TEST_F(SimTest, NobodyTapsWhileAwayOverMidnight) {
+    SimOptions o = Options("tapper", 120);
+    o.start = {2026, 1, 5, 23, 59, 0};  // the last minute of the day is spent away
+    const SimReport r = Play(o);
+    EXPECT_EQ(r.days, 2);
+    // The game's clock stands still while the player is away, so all the taps are in the two
+    // minutes played.
+    EXPECT_GT(r.taps, 3 * 100);
+    EXPECT_LE(r.taps, 3 * 120) << "taps during the minute away";
+}
+
 TEST_F(SimTest, TheTapperTakesThePlainLoginRewardAndTaps) {
     const SimReport r = Play(Options("tapper", 30));
     EXPECT_EQ(Values(r, SimMilestone::Kind::LoginReward), (std::vector<int>{1}));

@@ -36,7 +36,10 @@ TEST_F(SimTest, TheGreedyPlayerBuysAndEarnsFasterThanATapperWhoBuysNothing) {
     const SimReport greedy = Play(Gifted("greedy", kMinutes));
     const SimReport tapper = Play(Gifted("tapper", kMinutes));
     EXPECT_GT(greedy.presses, 5);
-    EXPECT_GT(greedy.taps, 3 * (kMinutes - 10));
+    // Three taps a second, but none while the Lucky draw's wheel or another panel covers the
+    // crystal.
+    EXPECT_GT(greedy.taps, 2 * kMinutes);
+    EXPECT_LT(greedy.taps, 3 * kMinutes);
     // Production only ever rises for a player who never takes the revolution.
     for (size_t i = 1; i < greedy.rows.size(); ++i) {
         EXPECT_TRUE(LongLong::Comepara(greedy.rows[i].produce, greedy.rows[i - 1].produce))

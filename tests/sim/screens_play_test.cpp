@@ -1,7 +1,9 @@
 // The greedy player's use of the main screen's extras over 21 minutes: two floating rewards
-// in three tapped with the Energy Box's video watched, and the shop's free gems taken once.
+// in three tapped with the Energy Box's video watched, and the shop's free gems taken once; an
+// Energy Box opened by a stray tap during a fever.
 #include <gtest/gtest.h>
 
+#include "core/long_long.h"
 #include "tests/sim/sim_fixture.h"
 
 namespace {
@@ -22,6 +24,30 @@ TEST_F(SimTest, TheGreedyPlayerTapsMostFloatingRewardsAndTakesTheFreeGems) {
     const std::string text = FormatSimReport(r, false);
     EXPECT_NE(text.find("free shop gems 1"), std::string::npos) << text;
     EXPECT_NE(text.find("floating rewards tapped"), std::string::npos);
+}
+
+TEST_F(SimTest, FeversArePlayedOnTheirOwnPanelAndAnEnergyBoxTheyOpenIsAnswered) {
+    // Lucky draws pile up Fever tickets early on; a fever started under the open wheel spun it
+    // with every tap and paid nothing. A floating reward flying over the Fever panel takes a tap
+    // and opens an Energy Box, which pauses the game, fever and tap effects with it, until it is
+    // answered.
+    SimOptions o = Options("greedy", 300, 1);
+    o.gift = "1000000000";
+    const SimReport r = Play(o);
+    EXPECT_LT(r.stalled_at, 0) << FormatSimReport(r);
+    EXPECT_GE(r.rows.back().time, 300);
+    ASSERT_EQ(r.boosters.count("fever"), 1u) << FormatSimReport(r);
+    const SimBoosterTally& fever = r.boosters.at("fever");
+    EXPECT_GE(fever.uses, 1);
+    EXPECT_TRUE(LongLong::Comepara(fever.paid, std::to_string(fever.uses * 1000)))
+        << fever.uses << " fevers paid " << fever.paid;
+    bool bought = false;
+    for (const SimMilestone& m : r.milestones)
+        bought |= m.kind == SimMilestone::Kind::MechaBought && m.value == 3;
+    EXPECT_TRUE(bought) << "the player went on buying between fevers";
+    // Tap effects go back to their pool: the scene keeps about the size of its screens.
+    ASSERT_GE(r.rows.size(), 3u);
+    for (const SimRow& row : r.rows) EXPECT_LT(row.objects, 3 * r.rows[1].objects) << row.time;
 }
 
 }  // namespace

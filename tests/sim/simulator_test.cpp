@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/world.h"
+#include "screens/game_session.h"
 #include "tests/sim/sim_fixture.h"
 
 namespace {
@@ -68,6 +70,17 @@ TEST_F(SimTest, ADefaultRunStartsWithTheTutorialPlayedThroughItsHoles) {
     }
     EXPECT_TRUE(repaired) << "the free first repair";
     EXPECT_TRUE(tap_skill) << "the skill upgrade at the end";
+}
+
+TEST_F(SimTest, AGameThatStandsStillEndsTheRunAfterTenMinutesOfFramesWithANote) {
+    // As under a dialog that pauses the game and that the bot never answers.
+    Simulator sim(Options("idle", 4 * 3600));
+    sim.session().world().clock().SetTimeScale(0);
+    const SimReport r = sim.Run();
+    EXPECT_GE(r.stalled_at, 0);
+    EXPECT_LT(r.rows.back().time, 60);
+    EXPECT_LT(r.frames, 3 * 600 + 100) << "ten minutes of frames of a third of a second";
+    EXPECT_NE(FormatSimReport(r, false).find("the game stood still from"), std::string::npos);
 }
 
 TEST_F(SimTest, AnUnknownBotIsRefused) {
