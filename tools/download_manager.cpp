@@ -291,7 +291,9 @@ class Engine {
             curl_easy_cleanup(e);
             std::lock_guard lock(mutex_);
             t->finished = true;
-            done_.push_back({t, false, "this libcurl cannot limit downloads to http and https"});
+            done_.push_back({t, false,
+                             "this libcurl cannot hold downloads to http and https, checked TLS "
+                             "and the size limit"});
             ready_.notify_all();
             return;
         }
