@@ -1,9 +1,11 @@
-// gorvath-fetch [-H "Name: value"]... URL FILE: one download through the game's download
-// manager, with a progress bar on the terminal and the file's MD5 at the end. FILE appears
-// only once the whole body has arrived; Ctrl-C cancels and leaves nothing behind.
+// gorvath-fetch [-H "Name: value"]... [--max-bytes N] URL FILE: one download through the game's
+// download manager, with a progress bar on the terminal and the file's MD5 at the end. FILE
+// appears only once the whole body has arrived; Ctrl-C cancels and leaves nothing behind.
 #include <unistd.h>
 
+#include <charconv>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -20,8 +22,10 @@ namespace {
 volatile std::sig_atomic_t interrupted = 0;
 
 constexpr const char* kUsage =
-    "usage: gorvath-fetch [-H 'Name: value']... [--quiet] URL FILE\n"
+    "usage: gorvath-fetch [-H 'Name: value']... [--max-bytes N] [--quiet] URL FILE\n"
     "Downloads URL into FILE (written beside it under a temporary name, renamed when whole).\n"
+    "Only http:// and https:// URLs are fetched, and redirects may not leave them.\n"
+    "A body larger than --max-bytes (default 1073741824, 1 GiB) is refused.\n"
     "Exit 0 when FILE is complete, 1 when the download failed or was cancelled, 2 for usage.\n";
 
 void Bar(float value, bool tty) {
@@ -52,6 +56,16 @@ int main(int argc, char** argv) {
             }
             const size_t start = h.find_first_not_of(' ', colon + 1);
             headers[h.substr(0, colon)] = start == std::string::npos ? "" : h.substr(start);
+        } else if (a == "--max-bytes" && i + 1 < argc) {
+            const std::string_view v = argv[++i];
+            std::uint64_t bytes = 0;
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), bytes);
+            if (ec != std::errc() || end != v.data() + v.size() || v.empty()) {
+                std::fprintf(stderr, "gorvath-fetch: --max-bytes takes a number of bytes, not %s\n",
+                             argv[i]);
+                return 2;
+            }
+            DownloadManager::SetMaxBytes(bytes);
         } else if (a == "--quiet") {
             quiet = true;
         } else if (a == "--help" || a == "-h") {

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <thread>
 
 #include "engine/log.h"
@@ -23,6 +25,7 @@ struct Transfer {
     std::string url;
     fs::path target;
     DownloadHeaders headers;
+    std::uint64_t max_bytes = 0;
     // Main thread only.
     DownloadProgressFn progress;
     DownloadErrorFn onError;
@@ -45,6 +48,8 @@ struct Transfer {
     float notified = 0;  // the fraction the main thread was last woken for
     char error_buffer[CURL_ERROR_SIZE] = {};
     bool write_failed = false;
+    std::uint64_t received = 0;
+    bool too_big = false;  // the body passed max_bytes
 };
 
 }  // namespace downloads
@@ -52,6 +57,32 @@ struct Transfer {
 namespace {
 
 using downloads::Transfer;
+
+std::atomic<std::uint64_t> max_bytes{DownloadManager::kDefaultMaxBytes};
+
+// The only protocols spoken, on the first request and on every redirect.
+constexpr const char* kProtocols = "http,https";
+
+// Why `url` is not downloaded, or empty when its scheme is http or https.
+std::string RefusedScheme(const std::string& url) {
+    const size_t colon = url.find(':');
+    bool named =
+        colon != std::string::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(url[0]));
+    std::string lower;
+    for (size_t i = 0; named && i < colon; ++i) {
+        const auto c = static_cast<unsigned char>(url[i]);
+        named = std::isalnum(c) || c == '+' || c == '-' || c == '.';
+        lower += char(std::tolower(c));
+    }
+    if (named && (lower == "http" || lower == "https")) return {};
+    if (!named) return "the URL names no scheme: only http and https URLs are downloaded";
+    return "the scheme \"" + url.substr(0, colon) +
+           "\" is refused: only http and https URLs are downloaded";
+}
+
+std::string TooBig(std::uint64_t limit) {
+    return "the file is larger than the download limit of " + std::to_string(limit) + " bytes";
+}
 
 struct Finished {
     std::shared_ptr<Transfer> transfer;
@@ -79,6 +110,12 @@ bool OpenTemp(Transfer& t) {
 size_t OnData(char* data, size_t size, size_t n, void* user) {
     auto& t = *static_cast<Transfer*>(user);
     if (t.cancelled) return 0;
+    // Counted here as well as by libcurl's own limit, which sees only an announced length.
+    if (size * n > t.max_bytes - t.received) {
+        t.too_big = true;
+        return 0;
+    }
+    t.received += size * n;
     if (!t.file && !OpenTemp(t)) {
         t.write_failed = true;
         return 0;
@@ -100,9 +137,18 @@ int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
 std::string Settle(Transfer& t, CURLcode code) {
     std::string error;
     if (code != CURLE_OK) {
-        error = t.write_failed      ? "cannot write beside " + t.target.string()
-                : t.error_buffer[0] ? std::string(t.error_buffer)
-                                    : std::string(curl_easy_strerror(code));
+        const std::string curl_says =
+            t.error_buffer[0] ? std::string(t.error_buffer) : curl_easy_strerror(code);
+        if (t.too_big || code == CURLE_FILESIZE_EXCEEDED) {
+            error = TooBig(t.max_bytes);
+        } else if (t.write_failed) {
+            error = "cannot write beside " + t.target.string();
+        } else if (code == CURLE_UNSUPPORTED_PROTOCOL) {
+            // The first URL was checked before starting, so a redirect led elsewhere.
+            error = "a redirect left http and https and was refused: " + curl_says;
+        } else {
+            error = curl_says;
+        }
     }
     if (error.empty() && !t.file && !OpenTemp(t))
         error = "cannot write beside " + t.target.string();
@@ -226,8 +272,31 @@ class Engine {
         curl_global_cleanup();
     }
 
+    // The options that keep a download to http and https with verified TLS and within its
+    // limit; false when this libcurl cannot honour one of them.
+    static bool Guard(CURL* e, const Transfer& t) {
+        const curl_off_t limit = t.max_bytes > std::uint64_t(std::numeric_limits<curl_off_t>::max())
+                                     ? std::numeric_limits<curl_off_t>::max()
+                                     : curl_off_t(t.max_bytes);
+        return curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, kProtocols) == CURLE_OK &&
+               curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols) == CURLE_OK &&
+               curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+               curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+               curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, limit) == CURLE_OK;
+    }
+
     void Add(const std::shared_ptr<Transfer>& t) {
         CURL* e = curl_easy_init();
+        if (!e || !Guard(e, *t)) {
+            curl_easy_cleanup(e);
+            std::lock_guard lock(mutex_);
+            t->finished = true;
+            done_.push_back({t, false,
+                             "this libcurl cannot hold downloads to http and https, checked TLS "
+                             "and the size limit"});
+            ready_.notify_all();
+            return;
+        }
         t->easy = e;
         curl_easy_setopt(e, CURLOPT_URL, t->url.c_str());
         curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
@@ -369,6 +438,7 @@ std::shared_ptr<Transfer> Begin(std::string url, fs::path target, const Download
     t->url = std::move(url);
     t->target = std::move(target);
     t->headers = header;
+    t->max_bytes = max_bytes;
     return t;
 }
 
@@ -419,17 +489,19 @@ void Download::Cancel() {
                                      DownloadCompleteFn onComplete, const DownloadHeaders& header) {
     std::string full_url = url;
     fs::path target = path;
-    std::string refused;
-    if (!filename.empty() && !filetype.empty()) {
-        const std::string name = filename + "." + filetype;
+    const bool in_folder = !filename.empty() && !filetype.empty();
+    const std::string name = filename + "." + filetype;
+    if (in_folder) {
         full_url = url + name;
         target = fs::path(path) / name;
+    }
+    std::string refused = RefusedScheme(full_url);
+    if (in_folder) {
         std::error_code ec;
-        if (fs::path(name).has_parent_path() || !StaysInside(name)) {
+        if (refused.empty() && (fs::path(name).has_parent_path() || !StaysInside(name)))
             refused = "the file name " + name + " leaves the folder " + path;
-        } else if (!fs::create_directories(path, ec) && ec) {
+        if (refused.empty() && !fs::create_directories(path, ec) && ec)
             refused = "cannot make the folder " + path + ": " + ec.message();
-        }
     }
     if (refused.empty() && target.filename().empty()) refused = "no file name in " + path;
     auto t = Begin(full_url, target, header);
@@ -482,8 +554,8 @@ void Download::Cancel() {
     batch->progress = std::move(progress);
     batch->complete = std::move(onComplete);
     for (size_t i = 0; i < urls.size(); ++i) {
-        std::string refused;
-        if (!StaysInside(paths[i]))
+        std::string refused = RefusedScheme(urls[i]);
+        if (refused.empty() && !StaysInside(paths[i]))
             refused = "the file " + paths[i] + " leaves the folder " + folder;
         auto t = Begin(urls[i], fs::path(folder) / paths[i], header);
         t->progress = [batch, i](float v, const std::string&) {
@@ -505,6 +577,13 @@ void Download::Cancel() {
         Launch(t, refused);
     }
     return all;
+}
+
+void DownloadManager::SetMaxBytes(std::uint64_t bytes) {
+    max_bytes = bytes;
+}
+std::uint64_t DownloadManager::MaxBytes() {
+    return max_bytes;
 }
 
 void DownloadManager::Update() {

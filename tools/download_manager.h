@@ -7,6 +7,11 @@
 // A download writes to a temporary file beside its target and renames it into place only when
 // the whole body has arrived, so a failed or cancelled download never leaves a partial file
 // under the target name and never replaces a good earlier file.
+//
+// Only http and https are spoken, on the first request and on every redirect: a URL handed in
+// from outside can never read a local file or reach another protocol. TLS certificates and
+// host names are always verified. A download larger than DownloadManager::MaxBytes() (1 GiB
+// unless set) is stopped, whether its announced length or the bytes received pass the limit.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -64,10 +69,18 @@ struct Progress {
 
 class DownloadManager {
   public:
+    static constexpr std::uint64_t kDefaultMaxBytes = std::uint64_t(1) << 30;  // 1 GiB
+
+    // The largest body a download may bring, for downloads started afterwards. A file of
+    // exactly this size is accepted; one byte more fails with an error naming the limit.
+    static void SetMaxBytes(std::uint64_t bytes);
+    static std::uint64_t MaxBytes();
+
     // With both `filename` and `filetype`: fetches `url` + filename + "." + filetype into the
     // folder `path` (made when missing) as filename + "." + filetype; a name that would leave
-    // the folder is refused. Otherwise fetches `url` into the file `path`. Errors also go to
-    // the debug console.
+    // the folder is refused. Otherwise fetches `url` into the file `path`. A URL whose scheme is
+    // not http or https is refused before anything is written. Errors also go to the debug
+    // console.
     static ::Download Download(const std::string& url, const std::string& filename,
                                const std::string& filetype, const std::string& path,
                                DownloadProgressFn progress = {}, DownloadErrorFn onError = {},

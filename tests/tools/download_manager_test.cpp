@@ -1,6 +1,7 @@
 // The download manager against a real HTTP server on 127.0.0.1: files appear whole under their
 // target name or not at all, an earlier good file survives a failure or a cancel, a batch
-// reports its average and its end once, and file names cannot leave their folder.
+// reports its average and its end once, file names cannot leave their folder, only http and
+// https are spoken (redirects included) and a body past the size limit is stopped.
 #include "tools/download_manager.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,18 @@ Download Fetch(const std::string& url, const fs::path& file, Outcome& o,
         [&o](const std::string& u, const std::string& e) { o.errors.emplace_back(u, e); },
         [&o](const std::string& u) { o.completed.push_back(u); }, headers);
 }
+
+// A download size limit for one test, the earlier one restored after it.
+class ScopedMaxBytes {
+  public:
+    explicit ScopedMaxBytes(std::uint64_t bytes) : before_(DownloadManager::MaxBytes()) {
+        DownloadManager::SetMaxBytes(bytes);
+    }
+    ~ScopedMaxBytes() { DownloadManager::SetMaxBytes(before_); }
+
+  private:
+    std::uint64_t before_;
+};
 
 class DownloadManagerTest : public ::testing::Test {
   protected:
@@ -213,6 +226,129 @@ TEST_F(DownloadManagerTest, NamesThatLeaveTheFolderAreRefused) {
     EXPECT_FALSE(fs::exists(dir / "x.bin"));
 }
 
+// A URL from outside must not copy a local file or reach another protocol, not even through an
+// http server's redirect: each is refused by its scheme and writes nothing.
+TEST_F(DownloadManagerTest, UrlsOutsideHttpAreRefusedAndWriteNothing) {
+    TempDir outside;
+    const std::string secret = (outside / "secret.txt").string();
+    WriteAll(secret, "a local file");
+    const std::string host = server.Url("").substr(std::string("http://").size());
+    const std::string ftp = "ftp://" + host + "/file/10";
+    const struct {
+        std::string url;
+        const char* says;
+    } cases[] = {
+        {"file://" + secret, "scheme \"file\""},
+        {"FILE://" + secret, "scheme \"FILE\""},
+        {ftp, "scheme \"ftp\""},
+        {host + "/file/10", "names no scheme"},
+        {server.Url("/redirect?to=file://" + secret), "redirect"},
+        {server.Url("/redirect?to=" + ftp), "redirect"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        Outcome o;
+        Fetch(c.url, dir / "out.txt", o);
+        ASSERT_TRUE(Pump([&] { return o.finished(); }));
+        EXPECT_TRUE(o.completed.empty());
+        ASSERT_EQ(o.errors.size(), 1u);
+        EXPECT_EQ(o.errors[0].first, c.url);
+        EXPECT_NE(o.errors[0].second.find(c.says), std::string::npos) << o.errors[0].second;
+        EXPECT_NE(o.errors[0].second.find("http and https"), std::string::npos)
+            << o.errors[0].second;
+        EXPECT_TRUE(fs::is_empty(dir.path())) << "no file, no temporary file";
+    }
+    // The redirect's own scheme is named too.
+    Outcome o;
+    Fetch(server.Url("/redirect?to=file://" + secret), dir / "out.txt", o);
+    ASSERT_TRUE(Pump([&] { return o.finished(); }));
+    EXPECT_NE(o.errors.at(0).second.find("\"file\""), std::string::npos) << o.errors[0].second;
+
+    // A folder download and a batch refuse the same way and make nothing.
+    Outcome folder;
+    DownloadManager::Download(
+        "file://" + outside.path().string() + "/", "secret", "txt", (dir / "made").string() + "/",
+        {}, [&](const std::string& u, const std::string& e) { folder.errors.emplace_back(u, e); });
+    std::vector<std::string> failed;
+    DownloadManager::DownloadAll(
+        {"file://" + secret, server.Url("/file/10")}, {"batch/a.txt", "batch/b.bin"}, {},
+        [&](const std::vector<std::string>&, const std::vector<std::string>& f) { failed = f; }, {},
+        dir.path().string());
+    ASSERT_TRUE(Pump([&] { return folder.finished() && !failed.empty(); }));
+    EXPECT_NE(folder.errors.at(0).second.find("scheme \"file\""), std::string::npos);
+    EXPECT_EQ(failed, std::vector<std::string>{"file://" + secret});
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"batch/b.bin"});
+    EXPECT_EQ(ReadAll(secret), "a local file");
+}
+
+// An https server whose certificate nobody vouches for is not trusted: verification stays on.
+TEST_F(DownloadManagerTest, HttpsWithAnUntrustedCertificateIsRefused) {
+    const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+    const std::string make =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes "
+        "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -days 2 "
+        "-keyout " +
+        key + " -out " + cert + " >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no openssl command to make a certificate";
+    LocalServer tls(cert, key);
+    ASSERT_TRUE(tls.ok());
+    Outcome o;
+    const fs::path target = dir / "out.bin";
+    Fetch(tls.Url("/file/100"), target, o);
+    ASSERT_TRUE(Pump([&] { return o.finished(); }));
+    ASSERT_EQ(o.errors.size(), 1u);
+    EXPECT_NE(o.errors[0].second.find("certificate"), std::string::npos) << o.errors[0].second;
+    EXPECT_FALSE(fs::exists(target));
+}
+
+// A body past the limit is stopped whether the server announces its length or not, and even
+// after a redirect; what was received goes and an earlier good file stays.
+TEST_F(DownloadManagerTest, FilesPastTheSizeLimitAreStoppedAndLeaveNothing) {
+    ScopedMaxBytes limit(4096);
+    const std::string cases[] = {
+        "/file/4097",
+        "/unsized/5000",
+        "/unsized/600000",
+        "/redirect?to=" + server.Url("/file/10000"),
+    };
+    for (const auto& path : cases) {
+        SCOPED_TRACE(path);
+        const fs::path target = dir / "table.json";
+        WriteAll(target, "the good earlier file");
+        Outcome o;
+        Fetch(server.Url(path), target, o);
+        ASSERT_TRUE(Pump([&] { return o.finished(); }));
+        EXPECT_TRUE(o.completed.empty());
+        ASSERT_EQ(o.errors.size(), 1u);
+        EXPECT_NE(o.errors[0].second.find("download limit of 4096 bytes"), std::string::npos)
+            << o.errors[0].second;
+        EXPECT_EQ(ReadAll(target), "the good earlier file");
+        EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"table.json"});
+    }
+}
+
+// Up to the limit, with or without a length, directly or through an http redirect, all arrives.
+TEST_F(DownloadManagerTest, DownloadsWithinTheRulesArriveWhole) {
+    ScopedMaxBytes limit(4096);
+    const struct {
+        std::string path;
+        size_t size;
+    } cases[] = {
+        {"/file/4096", 4096},
+        {"/unsized/4096", 4096},
+        {"/redirect?to=" + server.Url("/file/4000"), 4000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Outcome o;
+        Fetch(server.Url(c.path), dir / "got.bin", o);
+        ASSERT_TRUE(Pump([&] { return o.finished(); }));
+        EXPECT_TRUE(o.errors.empty()) << o.errors.at(0).second;
+        EXPECT_EQ(ReadAll(dir / "got.bin"), ServedBody(c.size));
+        fs::remove(dir / "got.bin");
+    }
+}
+
 TEST_F(DownloadManagerTest, RequestHeadersReachTheServer) {
     Outcome o;
     Fetch(server.Url("/headers"), dir / "seen.txt", o,
@@ -249,7 +385,18 @@ TEST_F(DownloadManagerTest, FetchCommandWritesTheFileAndItsMd5OrNothing) {
                   (dir / "got/h.txt").string()),
               0);
     EXPECT_NE(ReadAll(dir / "got/h.txt").find("X-From-Command: yes\n"), std::string::npos);
+
+    // A local file is not copied; a body past --max-bytes is not kept.
+    EXPECT_EQ(run("file://" + got.string() + " " + (dir / "got/copy.bin").string()), 1);
+    EXPECT_NE(ReadAll(dir / "err.txt").find("scheme \"file\""), std::string::npos);
+    EXPECT_EQ(
+        run("--max-bytes 1000 " + server.Url("/file/1001") + " " + (dir / "got/big.bin").string()),
+        1);
+    EXPECT_NE(ReadAll(dir / "err.txt").find("limit of 1000 bytes"), std::string::npos);
+    EXPECT_EQ(Listing(dir / "got"), (std::vector<std::string>{"file.bin", "h.txt"}));
+
     EXPECT_EQ(run("only-a-url"), 2);
+    EXPECT_EQ(run("--max-bytes 1GiB " + server.Url("/file/1") + " " + (dir / "x").string()), 2);
 }
 
 TEST(DownloadBatchTest, EmptyBatchNeverCallsBack) {

@@ -1,5 +1,6 @@
 #pragma once
-// tests/tools/http_server.py started on 127.0.0.1 for one test, stopped with it.
+// tests/tools/http_server.py started on 127.0.0.1 for one test, stopped with it; https when given
+// a certificate and its key (PEM files).
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,7 +11,9 @@
 
 class LocalServer {
   public:
-    LocalServer() {
+    LocalServer() : LocalServer("", "") {}
+    LocalServer(const std::string& cert, const std::string& key)
+        : scheme_(cert.empty() ? "http" : "https") {
         int out[2];
         if (pipe(out) != 0) return;
         pid_ = fork();
@@ -20,7 +23,12 @@ class LocalServer {
             close(out[1]);
             const std::string script =
                 std::string(GORVATH_SOURCE_DIR) + "/tests/tools/http_server.py";
-            execlp("python3", "python3", script.c_str(), static_cast<char*>(nullptr));
+            if (cert.empty()) {
+                execlp("python3", "python3", script.c_str(), static_cast<char*>(nullptr));
+            } else {
+                execlp("python3", "python3", script.c_str(), cert.c_str(), key.c_str(),
+                       static_cast<char*>(nullptr));
+            }
             _exit(127);
         }
         close(out[1]);
@@ -40,10 +48,11 @@ class LocalServer {
 
     bool ok() const { return port_ > 0; }
     std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
+        return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
     }
 
   private:
+    std::string scheme_;
     pid_t pid_ = -1;
     int port_ = 0;
 };
