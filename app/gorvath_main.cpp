@@ -77,6 +77,7 @@ struct Options {
     std::string gift;
     std::vector<AwayBreak> away;
     bool no_boosters = false;
+    double boxes_per_hour = 2;
     // Save tools: each works on the save and exits without starting the game.
     bool list_backups = false;
     int restore_backup = 0;
@@ -93,6 +94,7 @@ constexpr const char* kUsage =
     "                --import-save FILE]\n"
     "               [--simulate DURATION [--bot greedy|tapper|idle] [--seed N] [--gift ENERGY]\n"
     "                                    [--away DURATION@HH:MM]... [--no-boosters]\n"
+    "                                    [--boxes N]\n"
     "                                    [--save NEW.db] [--report FILE]]\n"
     "DURATION is a number and a unit: 90s, 45m, 24h, 2d.\n"
     "Without --scene or --demo the game starts: gate, start scene, game.\n";
@@ -136,7 +138,8 @@ std::optional<Options> Parse(int argc, char** argv) {
                    arg == "--simulate" || arg == "--bot" || arg == "--seed" || arg == "--report" ||
                    arg == "--gift" || arg == "--dialog" || arg == "--press" || arg == "--guide" ||
                    arg == "--frame-stats" || arg == "--away" || arg == "--tutorial-step" ||
-                   arg == "--restore-backup" || arg == "--export-save" || arg == "--import-save") {
+                   arg == "--boxes" || arg == "--restore-backup" || arg == "--export-save" ||
+                   arg == "--import-save") {
             auto v = value();
             if (!v || v->empty()) return fail(std::string(arg) + " needs a value");
             if (arg == "--simulate") {
@@ -154,6 +157,13 @@ std::optional<Options> Parse(int argc, char** argv) {
                 if (ec != std::errc() || end != v->data() + v->size())
                     return fail("--seed wants a whole number");
                 o.seed = seed;
+            } else if (arg == "--boxes") {
+                double per_hour = -1;
+                auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), per_hour);
+                if (ec != std::errc() || end != v->data() + v->size() || !(per_hour >= 0) ||
+                    per_hour > 3600)
+                    return fail("--boxes wants floating rewards an hour, 0 to 3600");
+                o.boxes_per_hour = per_hour;
             } else if (arg == "--gift") {
                 if (!IsEnergyText(*v)) return fail("--gift wants a whole amount of energy");
                 o.gift = *v;
@@ -544,6 +554,7 @@ int Simulate(const Options& o) {
     options.away = o.away;
     options.save = o.save;
     options.boosters = !o.no_boosters;
+    options.boxes_per_hour = o.boxes_per_hour;
     SimReport report;
     try {
         Simulator sim(options);

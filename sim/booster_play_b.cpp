@@ -17,7 +17,9 @@
 namespace {
 
 constexpr double kLookEvery = 5;
-constexpr int kFreePressesPerFrame = 14;
+// A quick finger on the upgrade buttons while the Allspark makes them free: a player taps about
+// six times a second, whatever the frame length.
+constexpr double kFreePressesPerSecond = 6;
 constexpr const char* kTravelButton = "button_Left3";
 constexpr const char* kLuckyButton = "button_Left4";
 constexpr const char* kMenuTabs[] = {"Tab1", "Tab2", "Tab3", "Tab4"};
@@ -170,8 +172,9 @@ bool BoosterPlayB::FreeUpgrades(SimPlayer& player) {
     Right* right = Right::intance;
     if (!right) return true;
     player.Press(kMenuTabs[tab_++ % 4]);
-    for (int n = 0; n < kFreePressesPerFrame; ++n)
-        player.Press("ID:11" + std::to_string(n % 7 + 1), &right->gameObject());
+    for (free_press_credit_ += kFreePressesPerSecond * player.frameSeconds();
+         free_press_credit_ >= 1; free_press_credit_ -= 1)
+        player.Press("ID:11" + std::to_string(free_press_++ % 7 + 1), &right->gameObject());
     return true;
 }
 

@@ -37,6 +37,8 @@ class BoosterPlayB {
     Step step_ = Step::Idle;
     double next_video_travel_ = 0;
     double next_look_ = 0;
-    int free_levels_ = 0;  // part levels at the start of the running Allspark
+    int free_levels_ = 0;           // part levels at the start of the running Allspark
+    double free_press_credit_ = 0;  // presses due while the Allspark runs
+    int free_press_ = 0;
     int tab_ = 0;
 };

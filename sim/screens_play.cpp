@@ -34,8 +34,10 @@ void ScreensPlay::FloatingRewards(SimPlayer& player) {
     engine::GameObject* reward = top ? player.Find(kReward, top) : nullptr;
     const bool shown = Shown(reward);
     if (shown && !reward_shown_) {
-        // A keen player, yet not one who catches every one.
-        if (++rewards_seen_ % 3 != 0) tap_reward_at_ = player.time() + kReaction;
+        // A keen player, yet one who watches only so many videos an hour.
+        const double per_hour = player.boxesPerHour();
+        if (per_hour > 0 && player.time() >= next_reward_at_)
+            tap_reward_at_ = player.time() + kReaction;
     }
     reward_shown_ = shown;
     if (shown && tap_reward_at_ >= 0 && player.time() >= tap_reward_at_) {
@@ -43,6 +45,7 @@ void ScreensPlay::FloatingRewards(SimPlayer& player) {
         if (player.Click(*reward)) {
             player.Count("floating rewards tapped");
             box_open_ = true;
+            next_reward_at_ = player.time() + 3600 / player.boxesPerHour();
         }
         return;
     }

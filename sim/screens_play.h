@@ -1,7 +1,7 @@
 #pragma once
-// What a keen player does with the main screen's extras: taps two floating rewards in three
-// and watches the Energy Box's video, takes the shop's free gems now and then, and follows the
-// Allspark's guide when it shows.
+// What a keen player does with the main screen's extras: taps a floating reward as often as its
+// hourly budget allows and watches the Energy Box's video, takes the shop's free gems now and then,
+// and follows the Allspark's guide when it shows.
 #include "engine/scene.h"
 #include "sim/simulator.h"
 
@@ -30,7 +30,7 @@ class ScreensPlay {
     int box_frames_ = -1;  // since its video was asked for; negative while no box is open
     bool guide_tapped_ = false;
     bool reward_shown_ = false;
-    int rewards_seen_ = 0;
+    double next_reward_at_ = 0;  // when the hourly budget allows the next one
     double tap_reward_at_ = -1;
     bool box_open_ = false;
 

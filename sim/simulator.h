@@ -41,6 +41,9 @@ struct SimOptions {
     // The bots use the boosters as a keen player does; false leaves them unused (a welcome-back
     // payment is taken plainly).
     bool boosters = true;
+    // Floating rewards the player taps an hour at most, each watching the Energy Box's video
+    // (1200 s of production); 0 lets them all fly past. Two an hour is the balance model's player.
+    double boxes_per_hour = 2;
     // The local time on the wall clock when the game starts.
     engine::CivilTime start{2026, 1, 5, 9, 0, 0};
     // A fresh save that starts past the tutorial, with nothing given.
@@ -82,6 +85,8 @@ class SimPlayer {
     virtual void NoteBooster(std::string_view booster, std::int64_t paid) = 0;
     // Whether the run plays the boosters.
     virtual bool boostersOn() const = 0;
+    // Floating rewards to tap an hour at most.
+    virtual double boxesPerHour() const = 0;
 };
 
 class SimBot {
@@ -123,6 +128,7 @@ class Simulator : private SimPlayer {
     void SetFrameSeconds(double seconds) override;
     void NoteBooster(std::string_view booster, std::int64_t paid) override;
     bool boostersOn() const override { return options_.boosters; }
+    double boxesPerHour() const override { return options_.boxes_per_hour; }
     // Takes the break due in the frame that just moved the wall clock from `before` on.
     void TakeBreak(std::int64_t before);
 

@@ -241,6 +241,9 @@ TEST_F(GorvathExe, BadCommandLinesAreRefusedWithUsage) {
         "--bogus",
         "--scene",
         "--headless --screenshot x.png",
+        "--headless --simulate 1m --boxes -1",
+        "--headless --simulate 1m --boxes two",
+        "--headless --simulate 1m --boxes nan",
     };
     for (const char* args : cases) {
         const ExeRun r = Gorvath(args, /*no_display=*/true);

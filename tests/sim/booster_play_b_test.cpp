@@ -34,7 +34,8 @@ TEST_F(SimTest, TheGreedyPlayerSpendsItsTicketsAndSwitchesTheAllsparkOn) {
     // The new player's ticket and any the wheel gave, and a video every half hour.
     EXPECT_GE(travel->uses, 2) << travel->paid;
     EXPECT_NE(travel->paid.find("by video"), std::string::npos);
-    EXPECT_EQ(lucky->uses, 3) << "the three tickets a new player holds, and none won back";
+    // The three tickets a new player holds, and any a daily task or the wheel gave back.
+    EXPECT_GE(lucky->uses, 3) << lucky->paid;
     EXPECT_EQ(allspark->uses, 1);
     EXPECT_LT(player.AddTimes, 25) << "the Allspark's 25 are spent";
     EXPECT_EQ(player.LuckyTimes, 0);

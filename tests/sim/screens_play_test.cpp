@@ -1,6 +1,6 @@
-// The greedy player's use of the main screen's extras over 21 minutes: two floating rewards
-// in three tapped with the Energy Box's video watched, and the shop's free gems taken once; an
-// Energy Box opened by a stray tap during a fever.
+// The greedy player's use of the main screen's extras over 21 minutes: floating rewards tapped
+// as often as the hourly budget allows, with the Energy Box's video watched, and the shop's free
+// gems taken once; an Energy Box opened by a stray tap during a fever.
 #include <gtest/gtest.h>
 
 #include "core/long_long.h"
@@ -8,22 +8,31 @@
 
 namespace {
 
-TEST_F(SimTest, TheGreedyPlayerTapsMostFloatingRewardsAndTakesTheFreeGems) {
-    const SimReport r = Play(Options("greedy", 21 * 60));
-    const auto used = [&r](const char* what) {
-        auto it = r.used.find(what);
-        return it == r.used.end() ? 0 : it->second;
-    };
+TEST_F(SimTest, TheGreedyPlayerTapsFloatingRewardsWithinItsBudgetAndTakesTheFreeGems) {
     // The first reward comes at the 20th tick, then every 45 ticks or 90 after a paid box.
-    EXPECT_GE(used("floating rewards tapped"), 5);
-    EXPECT_LE(used("floating rewards tapped"), 20);
-    EXPECT_EQ(used("Energy Box videos"), used("floating rewards tapped"));
-    EXPECT_EQ(used("free shop gems"), 1) << "one visit to the shop in the first 20 minutes";
-    EXPECT_GE(r.rows.back().diamond, 15);
-    EXPECT_TRUE(r.missing.empty()) << r.missing.front();
-    const std::string text = FormatSimReport(r, false);
-    EXPECT_NE(text.find("free shop gems 1"), std::string::npos) << text;
-    EXPECT_NE(text.find("floating rewards tapped"), std::string::npos);
+    struct Case {
+        double per_hour;
+        int least, most;
+    };
+    const Case cases[] = {{0, 0, 0}, {2, 1, 1}, {60, 5, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.per_hour << " an hour");
+        SimOptions o = Options("greedy", 21 * 60);
+        o.boxes_per_hour = c.per_hour;
+        const SimReport r = Play(o);
+        const auto used = [&r](const char* what) {
+            auto it = r.used.find(what);
+            return it == r.used.end() ? 0 : it->second;
+        };
+        EXPECT_GE(used("floating rewards tapped"), c.least);
+        EXPECT_LE(used("floating rewards tapped"), c.most);
+        EXPECT_EQ(used("Energy Box videos"), used("floating rewards tapped"));
+        EXPECT_EQ(used("free shop gems"), 1) << "one visit to the shop in the first 20 minutes";
+        EXPECT_GE(r.rows.back().diamond, 15);
+        EXPECT_TRUE(r.missing.empty()) << r.missing.front();
+        const std::string text = FormatSimReport(r, false);
+        EXPECT_NE(text.find("free shop gems 1"), std::string::npos) << text;
+    }
 }
 
 TEST_F(SimTest, FeversArePlayedOnTheirOwnPanelAndAnEnergyBoxTheyOpenIsAnswered) {
