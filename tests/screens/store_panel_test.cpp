@@ -89,6 +89,26 @@ TEST_F(Shop, AWatchedVideoGivesFifteenGemsAndCountsOneVideo) {
     EXPECT_TRUE(TakeEvents().empty());
 }
 
+TEST_F(Shop, AVideoThatEndsAfterTheShopIsGoneStillPaysItsGems) {
+    player().diamond = 3;
+    Open();
+    bridge.QueueVideoAnswers({VideoAnswer::Silent});
+    TapRow(1);
+    ASSERT_EQ(bridge.CallsTo("CreateRewardVideo").size(), 1u);
+    // The scene lets the shop go while the video plays; then the native side reports the end.
+    world->Destroy(At(kShop));
+    Frame();
+    ASSERT_EQ(world->Find(kShop), nullptr);
+    SDKManager::instance->AdsSucceed();
+    Frame();
+    EXPECT_EQ(player().diamond, 18);
+    EXPECT_EQ(player().AddTimes, 1);
+    EXPECT_EQ(daily().AddTimes, 1);
+    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"AdsAdd", "DiamondChange"}));
+    EXPECT_TRUE(Shown("Canvas/Top/AwardPanel"));
+    EXPECT_EQ(TextOf("Canvas/Top/AwardPanel/Kuang/Num_Text"), "X15");
+}
+
 TEST_F(Shop, APackChangesNothingUntilConfirmed) {
     struct Case {
         int row;
