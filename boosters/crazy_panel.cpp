@@ -1,7 +1,6 @@
 #include "boosters/crazy_panel.h"
 
 #include <cmath>
-#include <limits>
 
 #include "core/dialogs.h"
 #include "core/game_data_manager.h"
@@ -38,12 +37,6 @@ void Show(const engine::Handle<engine::GameObject>& o, bool on) {
 
 void SetText(const engine::Handle<engine::Text>& t, std::string text) {
     if (auto* p = t.get()) p->text = std::move(text);
-}
-
-int64_t SaturatingAdd(int64_t a, int64_t b) {
-    int64_t out = 0;
-    if (__builtin_add_overflow(a, b, &out)) return std::numeric_limits<int64_t>::max();
-    return out;
 }
 
 // The ripple of a fever's start goes after a while even if the panel is hidden meanwhile.
@@ -171,6 +164,7 @@ void CrazyPanel::StartCrazy() {
     hub.EvenTrigger("CrazyChange");
     if (GuidePending() && guide.Hide) guide.Hide();
     ison = true;
+    collected_ = Payout();
     total = 0;
     TapEffect();
     if (auto* close = CloseBu.get()) {
@@ -225,7 +219,8 @@ void CrazyPanel::Energe() {
     if (SDKManager::instance) SDKManager::instance->Shake(kVibration);
     count += 1;
     const ButtonCons2* row = GameDataMgr::GetInstance().GetButtonCon2(Data()._playerdata.ClickLv);
-    total = SaturatingAdd(total, SecondsTimes(multiply, row ? row->ClickEnerge : 0));
+    collected_ = collected_.Plus(Payout(row ? row->ClickEnerge : 0).Times(multiply));
+    total = collected_.amount();
     if (GameManager::intance) GameManager::intance->ClickAnimation(true);
     auto* world = engine::World::CurrentOrNull();
     engine::Image* block = NengLiangKuai.get();
@@ -315,7 +310,9 @@ void CrazyPanel::EndFever() {
     time = kSeconds;
 }
 
-void CrazyPanel::Claim(int64_t amount) {
+void CrazyPanel::Claim(int times) {
+    // The taps' total and its multiple are one payment: past the 64-bit range it warns once.
+    const int64_t amount = collected_.Times(times).Pay();
     LongLong::PlusInPlace(Data()._playerdata.energy, amount);
     if (const auto& reminder = GameManager::links.Reminder)
         reminder("system", remind + Tools::NumberToStr(amount));
@@ -336,7 +333,7 @@ void CrazyPanel::ShowResult(engine::Handle<engine::GameObject>& result, bool and
 void CrazyPanel::L_Normal() {
     // Each result is claimed once: a second press or a late video report finds it gone.
     if (!losepanel || !losepanel->activeSelf()) return;
-    Claim(total);
+    Claim(1);
     ShowResult(losepanel, false);
 }
 
@@ -349,7 +346,7 @@ void CrazyPanel::L_Double() {
             data._playerdata.AddTimes += 1;
             data._dailyData.AddTimes += 1;
             EventCenter::GetInstance().EvenTrigger("AdsAdd");
-            self->Claim(SecondsTimes(kFailedDouble, self->total));
+            self->Claim(kFailedDouble);
             self->ShowResult(self->losepanel, false);
         },
         {}, _UMengEventType::BX007);
@@ -357,7 +354,7 @@ void CrazyPanel::L_Double() {
 
 void CrazyPanel::S_Normal() {
     if (!successpanel || !successpanel->activeSelf()) return;
-    Claim(SecondsTimes(kCharged, total));
+    Claim(kCharged);
     ShowResult(successpanel, true);
 }
 
@@ -366,7 +363,7 @@ void CrazyPanel::S_Threeble() {
     auto paid = [self] {
         if (!self || !self->successpanel || !self->successpanel->activeSelf()) return;
         const bool guided = self->GuidePending();
-        self->Claim(SecondsTimes(kChargedTriple, self->total));
+        self->Claim(kChargedTriple);
         self->ShowResult(self->successpanel, true);
         if (guided) {
             Data()._playerdata.CrazyGuide = false;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "core/rewards.h"
 #include "engine/scene.h"
 #include "engine/tasks.h"
 #include "engine/ui.h"
@@ -98,8 +99,8 @@ class CrazyPanel : public Basepanel {
     void TapEffect();
     void EndFever();
     bool GuidePending() const;
-    // Pays `amount`, with the toast and the reward dialog, and empties the bar.
-    void Claim(int64_t amount);
+    // Pays `times` the fever's total, with the toast and the reward dialog, and empties the bar.
+    void Claim(int times);
     void ShowResult(engine::Handle<engine::GameObject>& result, bool and_hide_panel);
     void SetBarLook(bool charged);
     void PlaceCube();
@@ -107,6 +108,8 @@ class CrazyPanel : public Basepanel {
     void SetEnergyButton(bool on);
 
     engine::Handle<engine::Button> energe_;
+    // The running or last fever's earnings; `total` shows its amount.
+    Payout collected_;
     engine::TaskHandle countdown_;
     EventSubscription crazy_change_;
     EventSubscription change_lan_;
@@ -114,4 +117,3 @@ class CrazyPanel : public Basepanel {
 
 // Makes OffPanel and CrazyPanel available to scene files.
 void RegisterBoosterScreens();
-

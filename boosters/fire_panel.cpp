@@ -111,6 +111,8 @@ void FirePanel::on_start() {
     auto& hub = EventCenter::GetInstance();
     ads_add_ = hub.Subscribe("AdsAdd", [self](const std::any&) {
         // A running Allspark keeps its button off and its countdown; its end redraws all.
+        // Redrawn now, a spare use would light a switch that cannot start a second Allspark
+        // over the first, and the status line would stop saying that this one runs.
         if (self && !self->Using && UsesLeft() > 0) self->RefreshButton();
     });
     allspark_change_ = hub.Subscribe("AllsparkChange", [self](const std::any&) {

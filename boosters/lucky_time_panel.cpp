@@ -23,6 +23,14 @@ void Raise(std::string_view event) {
     EventCenter::GetInstance().EvenTrigger(event);
 }
 
+// Draws a spin's box and credits its prize to the records; -1 (logged) for none. What was paid
+// for is the player's from this moment: a game closed before the wheel shows it keeps it.
+int DrawAndCredit() {
+    const int d = lucky::Draw(engine::Rng(), Data()._playerdata.LuckyTimes > 0);
+    const int box = lucky::BoxOfDraw(d);
+    return lucky::Credit(box) ? box : -1;
+}
+
 // Moves the highlight onto `box` in `seconds`.
 void MoveTo(engine::GameObject& mask, engine::GameObject* box, float seconds) {
     engine::World* world = engine::World::CurrentOrNull();
@@ -120,6 +128,7 @@ void LuckyTimePanel::on_enable() {
         record = unannounced_;
         Announce(std::exchange(unannounced_, -1));
     }
+    TurnOwed();
 }
 
 void LuckyTimePanel::on_disable() {
@@ -181,7 +190,12 @@ void LuckyTimePanel::StartLucky(_StartType kind) {
                     p.AddTimes += 1;
                     Data()._dailyData.AddTimes += 1;
                     Raise("AdsAdd");
-                    if (self && !self->spinning_) self->Spin();
+                    if (self) {
+                        self->VideoSpin();
+                    } else if (const int box = DrawAndCredit(); box >= 0) {
+                        // The wheel is gone with its scene: the prize is booked all the same.
+                        Raise(lucky::kPrizes[static_cast<size_t>(box)].event);
+                    }
                 },
                 {}, _UMengEventType::BX002);
             return;
@@ -190,12 +204,31 @@ void LuckyTimePanel::StartLucky(_StartType kind) {
 }
 
 void LuckyTimePanel::Spin() {
+    const int box = DrawAndCredit();
+    if (box >= 0) Turn(box);
+}
+
+void LuckyTimePanel::VideoSpin() {
+    if (!spinning_ && gameObject().activeInHierarchy()) {
+        Spin();
+        return;
+    }
+    // The video ended while the wheel turned for another spin (started while the video was
+    // asked for) or with the panel hidden: its prize is drawn and booked now, and the wheel
+    // shows it as soon as it is free.
+    if (const int box = DrawAndCredit(); box >= 0) owed_.push_back(box);
+}
+
+void LuckyTimePanel::TurnOwed() {
+    if (spinning_ || owed_.empty() || !gameObject().activeInHierarchy()) return;
+    const int box = owed_.front();
+    owed_.pop_front();
+    Turn(box);
+}
+
+void LuckyTimePanel::Turn(int box) {
     AudioManager::GetInstance().PlaySound("roulette");
-    const int d = lucky::Draw(engine::Rng(), Data()._playerdata.LuckyTimes > 0);
-    index = lucky::BoxOfDraw(d);
-    // What was paid for is the player's from this moment: a game closed while the wheel turns
-    // keeps it in the next save. The wheel only shows it.
-    if (!lucky::Credit(index)) return;
+    index = box;
     choosebox.clear();
     for (int i = 0; i <= index; ++i) choosebox.push_back(boxList[static_cast<size_t>(i)]);
     boosters::Show(masktransform.get(), true);
@@ -210,6 +243,21 @@ void LuckyTimePanel::Stopped() {
     SetButtons(true);
     record = index % lucky::kBoxes;
     Announce(index);
+    if (owed_.empty()) return;
+    if (engine::World* world = engine::World::CurrentOrNull())
+        world->tasks().Start(owner(), TurnOwedAfterDialog());
+}
+
+bool LuckyTimePanel::DialogShown() const {
+    auto* dialog = dynamic_cast<engine::Component*>(award.get());
+    if (!dialog) dialog = dynamic_cast<engine::Component*>(RewardDialog::instance);
+    return dialog && dialog->gameObject().activeInHierarchy();
+}
+
+engine::Task LuckyTimePanel::TurnOwedAfterDialog() {
+    // Each prize gets its own look: the next wheel waits for the last prize's dialog to close.
+    co_await engine::WaitWhile([this] { return DialogShown(); });
+    TurnOwed();
 }
 
 void LuckyTimePanel::Announce(int box) {

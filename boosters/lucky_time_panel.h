@@ -4,6 +4,7 @@
 // stops on the drawn box, where the prize is announced.
 #include <any>
 #include <array>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,7 +27,6 @@ class LuckyTimePanel : public Basepanel {
     static constexpr double kSlowWait = 0.1;
     static constexpr double kStopWait = 0.5;
     static constexpr int kFullLaps = 3;
-
 
     // The highlight over the boxes ("MaskSpirte").
     engine::Handle<engine::GameObject> masktransform;
@@ -67,8 +67,16 @@ class LuckyTimePanel : public Basepanel {
     void on_enable() override;
     void on_disable() override;
 
-    // Draws the box, starts the wheel and credits the prize to the records.
+    // Draws the box, credits the prize to the records and starts the wheel.
     void Spin();
+    // A watched video's spin: at once, or queued while the wheel is busy or hidden.
+    void VideoSpin();
+    // Runs the wheel to `box`, whose prize is already in the records.
+    void Turn(int box);
+    // The wheel for the next queued video spin, if the wheel is free and shown.
+    void TurnOwed();
+    engine::Task TurnOwedAfterDialog();
+    bool DialogShown() const;
     void SetButtons(bool on);
     void Announce(int box);
 
@@ -78,4 +86,6 @@ class LuckyTimePanel : public Basepanel {
     // A prize credited whose wheel was cut short (the panel hidden mid-spin): announced when
     // the panel shows again.
     int unannounced_ = -1;
+    // Video spins drawn and credited while the wheel was busy or hidden, waiting for their wheel.
+    std::deque<int> owed_;
 };

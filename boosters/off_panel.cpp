@@ -22,17 +22,19 @@ OfflineIncome ComputeOfflineIncome(int64_t per_second, TimeSpan away, float shar
                                    int cap_minutes) {
     OfflineIncome o;
     o.OffM = share;
-    o.rate = Tools::LongXFloat(per_second, share + 1);
+    const Payout rate = Payout(per_second).Share(share + 1);
+    o.rate = rate.amount();
     if (away < TimeSpan::zero()) return o;
     const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(away).count();
     o.min = static_cast<int>(std::min<int64_t>(seconds / 60, std::numeric_limits<int>::max()));
     if (o.min <= OffPanel::kAtOnceMinutes) {
         o.at_once = true;
-        o.income = SecondsTimes(seconds, o.rate);
-        return o;
+        o.owed = rate.Times(seconds);
+    } else {
+        o.minmax = cap_minutes;
+        o.owed = rate.Times(int64_t{std::min(o.min, cap_minutes)} * 60);
     }
-    o.minmax = cap_minutes;
-    o.income = SecondsTimes(int64_t{std::min(o.min, cap_minutes)} * 60, o.rate);
+    o.income = o.owed.amount();
     return o;
 }
 
@@ -85,6 +87,7 @@ void OffPanel::Present() {
                              share ? share->Multiply : 0, cap ? cap->OffTime : 0);
     min = o.min;
     OffM = o.OffM;
+    owed_ = o.owed;
     income = o.income;
     if (away < TimeSpan::zero()) {
         // The clock was set back: nothing is owed, and nothing is shown.
@@ -137,7 +140,7 @@ void OffPanel::Pay(int64_t amount) {
 
 void OffPanel::SingleIncom() {
     AudioManager::GetInstance().PlaySound("button_ui");
-    if (unpaid_) Pay(income);
+    if (unpaid_) Pay(owed_.Pay());
     CloseAnimation();
 }
 
@@ -145,7 +148,7 @@ void OffPanel::DoubleIncome() {
     // A video report arriving after the dialog was paid and closed pays nothing more.
     if (!unpaid_ || !gameObject().activeSelf()) return;
     AudioManager::GetInstance().PlaySound("button_ui");
-    const int64_t twice = SecondsTimes(2, income);
+    const int64_t twice = owed_.Times(2).Pay();
     Pay(twice);
     if (const auto& reminder = GameManager::links.Reminder)
         reminder("SecondConmend", "You earned :" + Tools::NumberToStr(twice));

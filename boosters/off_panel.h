@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/clock_rules.h"
+#include "core/rewards.h"
 #include "engine/scene.h"
 #include "engine/tasks.h"
 #include "engine/ui.h"
@@ -20,6 +21,7 @@ struct OfflineIncome {
     float OffM = 0;    // extra share of production while away (0.1 = 10 %)
     int64_t rate = 0;  // energy per second away
     int64_t income = 0;
+    Payout owed;           // the income as a payment: it warns when paid if it went past 64 bits
     bool at_once = false;  // five minutes or less: paid per second, no cap, no dialog
 };
 // `away` below zero (the clock was set back) pays nothing.
@@ -74,5 +76,7 @@ class OffPanel : public Basepanel {
     bool bound_ = false;
     // The income of this showing is still to be paid; a late second video report pays nothing.
     bool unpaid_ = false;
+    // This showing's `income`, paid plain or doubled.
+    Payout owed_;
     EventSubscription change_lan_;
 };

@@ -59,7 +59,7 @@ void TimeTravel::on_enable() {
 void TimeTravel::ShowGains() {
     for (size_t n = 0; n < kChoices.size(); ++n) {
         boosters::Say(GetChildrensComponents<engine::Text>("Gain" + std::to_string(n) + "_Text"),
-                      "+" + Tools::NumberToStr(SecondsOfProduction(kChoices[n].seconds)));
+                      "+" + Tools::NumberToStr(ProductionFor(kChoices[n].seconds).amount()));
     }
 }
 

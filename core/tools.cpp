@@ -91,16 +91,23 @@ std::string Tools::SecondToStr(float time) {
     return out;
 }
 
-int64_t Tools::LongXFloat(int64_t a, float b) {
+int64_t Tools::LongXFloat(int64_t a, float b, bool& saturated) {
     float percent = b * 100.0f;
     int64_t f = engine::TruncateToInt64(percent);
     __int128 product = static_cast<__int128>(a) * f / 100;
-    if (product > std::numeric_limits<int64_t>::max() ||
-        product < std::numeric_limits<int64_t>::min()) {
-        engine::Debug::LogWarning("LongXFloat 超出 64 位范围: " + engine::IntegerText(a) + " x " +
-                                  engine::FloatText(b));
+    saturated = product > std::numeric_limits<int64_t>::max() ||
+                product < std::numeric_limits<int64_t>::min();
+    if (saturated)
         return product > 0 ? std::numeric_limits<int64_t>::max()
                            : std::numeric_limits<int64_t>::min();
-    }
     return static_cast<int64_t>(product);
+}
+
+int64_t Tools::LongXFloat(int64_t a, float b) {
+    bool saturated = false;
+    const int64_t product = LongXFloat(a, b, saturated);
+    if (saturated)
+        engine::Debug::LogWarning("LongXFloat 超出 64 位范围: " + engine::IntegerText(a) + " x " +
+                                  engine::FloatText(b));
+    return product;
 }

@@ -36,4 +36,7 @@ class Tools {
     // a times b cut to two decimals in single precision (LongXFloat(100, 1.05f) is 104). A
     // result beyond the 64-bit range logs a warning and saturates.
     static int64_t LongXFloat(int64_t a, float b);
+    // The same product without the warning: `saturated` tells whether it left the range, for a
+    // payment that warns once for all its steps (core/rewards.h).
+    static int64_t LongXFloat(int64_t a, float b, bool& saturated);
 };

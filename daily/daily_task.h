@@ -81,7 +81,9 @@ class TaskPanel : public Basepanel {
 class DailyTask : public Basepanel {
   public:
     static constexpr int kTasks = 10;
-    // Caption size of the twenty row captions; the title's is 40.
+    // Caption size of the twenty row captions; the title's is 40. At 20 a caption is 10 pixels
+    // high in a 540 x 960 window: the Chinese strokes run together and the reward line is
+    // smaller than the row's own progress numbers, so the rows read at 30 (15 pixels).
     static constexpr int kRowCaptionSize = 30;
 
     // The ten tasks in the order of the day's record.

@@ -76,7 +76,7 @@ void AwardPanel::ShowAward(_Price_Type type, int64_t Num) {
             show("Sprites/UI525/energy develop_ic", times, F);
             break;
         case _Price_Type::TimeTravelnum: {
-            show("Sprites/UI525/time machine_ic4", Tools::NumberToStr(SecondsOfProduction(Num)),
+            show("Sprites/UI525/time machine_ic4", Tools::NumberToStr(ProductionFor(Num).amount()),
                  C + std::to_string(Num) + D);
             break;
         }

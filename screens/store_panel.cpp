@@ -13,6 +13,24 @@
 #include "platform/store_da_dian.h"
 #include "screens/dialog_texts.h"
 
+namespace {
+
+// The free gems of a watched video, booked in the records: a shop that was closed for good
+// while the video played (a scene change) still owes them.
+void PayFreeGems(RewardDialog* dialog) {
+    GameDataManager& data = GameDataManager::GetInstance();
+    data._playerdata.AddTimes += 1;
+    data._dailyData.AddTimes += 1;
+    auto& hub = EventCenter::GetInstance();
+    hub.EvenTrigger("AdsAdd");
+    if (!dialog) dialog = RewardDialog::instance;
+    if (dialog) dialog->ShowAward(_Price_Type::Diamond, StorePanel::kFreeGems);
+    data._playerdata.diamond += StorePanel::kFreeGems;
+    hub.EvenTrigger("DiamondChange");
+}
+
+}  // namespace
+
 StorePanel::~StorePanel() {
     on_destroy();
 }
@@ -62,10 +80,13 @@ void StorePanel::on_enable() {
 
 void StorePanel::FreeGems() {
     engine::Handle<StorePanel> alive(this);
-    // The answer comes after this frame; the shop may be gone by then.
+    // The answer comes after this frame; the shop may be gone by then, the gems are not.
     ADDS::GetInstance().ShowAdds(
         [alive] {
-            if (StorePanel* s = alive.get()) s->Click(_Store_type::free);
+            if (StorePanel* s = alive.get())
+                s->Click(_Store_type::free);
+            else
+                PayFreeGems(nullptr);
         },
         {}, _UMengEventType::BX004);
 }
@@ -74,16 +95,7 @@ void StorePanel::Click(_Store_type type) {
     AudioManager::GetInstance().PlaySound("button_ui");
     const int k = static_cast<int>(type);
     if (type == _Store_type::free) {
-        GameDataManager& data = GameDataManager::GetInstance();
-        data._playerdata.AddTimes += 1;
-        data._dailyData.AddTimes += 1;
-        auto& hub = EventCenter::GetInstance();
-        hub.EvenTrigger("AdsAdd");
-        auto* dialog = dynamic_cast<RewardDialog*>(award.get());
-        if (!dialog) dialog = RewardDialog::instance;
-        if (dialog) dialog->ShowAward(_Price_Type::Diamond, kFreeGems);
-        data._playerdata.diamond += kFreeGems;
-        hub.EvenTrigger("DiamondChange");
+        PayFreeGems(dynamic_cast<RewardDialog*>(award.get()));
     } else if (k >= 1 && k <= 5) {
         auto* dialog = dynamic_cast<GemPurchaseDialog*>(ComPanel.get());
         if (!dialog) dialog = GemPurchaseDialog::instance;

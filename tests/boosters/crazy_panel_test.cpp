@@ -2,12 +2,14 @@
 // four claims with and without videos, the guided fever, the day's count and the countdown to
 // midnight while no ticket is left.
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "boosters/crazy_panel.h"
+#include "core/tables.h"
 #include "core/tools.h"
 #include "screens/feature_guides.h"
 #include "tests/boosters/booster_scene.h"
@@ -227,6 +229,40 @@ TEST_F(CrazyScene, EachClaimPaysItsShareOfTheTotalOnceAndOnlyAfterAWatchedVideo)
         const std::string energy = player().energy;
         if (Shown(kKuang + c.button) && paid > 0) TapOn(kKuang + c.button);
         EXPECT_EQ(player().energy, energy);
+        At(kPanel)->SetActive(false);
+    }
+}
+
+TEST_F(CrazyScene, AFeverPastTheSixtyFourBitRangePaysTheMostItCanWithOneWarning) {
+    // Taps worth a quarter of the range each: their total and its multiple are one payment.
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    const int64_t tap = kMax / 4;
+    GameDataMgr::GetInstance().button2List.cons2List.at(0).ClickEnerge = tap;
+    struct Case {
+        const char* why;
+        int taps;
+        const char* button;
+        int64_t paid;
+        size_t warnings;
+    };
+    const Case cases[] = {
+        {"the doubled total just fits", 1, "losepanel/L_Double_Button", 2 * 2 * tap, 0},
+        {"the third tap goes past, the plain claim pays the most", 3, "losepanel/L_Normal_Button",
+         kMax, 1},
+        {"past already, doubled: still one warning", 3, "losepanel/L_Double_Button", kMax, 1},
+        {"doubled past the range", 2, "losepanel/L_Double_Button", kMax, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        player().Crazytimes = 1;
+        player().energy = "0";
+        log.sink().Clear();
+        PlayFever(c.taps);
+        ToTheEnd();
+        TapOn(kKuang + c.button);
+        EXPECT_EQ(player().energy, std::to_string(c.paid));
+        EXPECT_EQ(log->Count(engine::LogLevel::Warning), c.warnings);
+        ConfirmReward();
         At(kPanel)->SetActive(false);
     }
 }

@@ -176,10 +176,16 @@ TEST_F(Allspark, AnExtraUseFromTheLuckyDrawCanBeSwitchedOnAtOnce) {
     EXPECT_EQ(daily().Extrafire, 0);
     EXPECT_EQ(daily().firetimes, 0);
 
-    // A video for another screen while it runs leaves the running button alone.
+    // A video for another screen while it runs, with a use still left for later, leaves the
+    // running button alone: a second Allspark cannot be started over the first.
+    daily().Extrafire = 1;
+    player().AddTimes += 1;
     EventCenter::GetInstance().EvenTrigger("AdsAdd");
     EXPECT_FALSE(Interactable(kButton));
     EXPECT_EQ(TextOf(kButtonText), " Actived");
+    EXPECT_EQ(TextOf(kBK + "/Des1_Text"), "Allspark is actived, hurry up and upgrade Mecha now");
+    TapOn(kButton);
+    EXPECT_EQ(daily().Extrafire, 1) << "the spare use is kept";
 }
 
 TEST_F(Allspark, QuittingDuringAnAllsparkKeepsTheUseSpentAndTheVideos) {

@@ -206,6 +206,62 @@ TEST_F(LuckyWheel, AVideoSpinCountsTheVideoBeforeTheWheelTurns) {
     EXPECT_EQ(TextOf(kWheel + "/Times_Text"), "Spin-tickets left:2");
 }
 
+TEST_F(LuckyWheel, AVideoThatEndsWhileTheWheelTurnsIsBookedAndGetsItsOwnSpin) {
+    Open();
+    draws.next = {DrawFor(8), DrawFor(10)};
+    // The video is asked for; before it ends the player spins a ticket.
+    bridge.QueueVideoAnswers({VideoAnswer::Silent});
+    TapOn(kVideo);
+    ASSERT_FALSE(panel->spinning());
+    TapOn(kSpin);
+    ASSERT_TRUE(panel->spinning());
+    const int gems = player().diamond;
+    const int videos = player().AddTimes;
+    TakeEvents();
+    SDKManager::instance->AdsSucceed();
+    EXPECT_EQ(player().AddTimes, videos + 1);
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{"AdsAdd"});
+    EXPECT_EQ(player().diamond, gems + 45) << "the video's prize is the player's at once";
+    EXPECT_EQ(draws.asked_from.size(), 2u);
+
+    // The ticket's wheel stops and shows its prize; the video's wheel turns once that is closed.
+    Stop();
+    EXPECT_EQ(panel->record, 8);
+    EXPECT_EQ(TextOf(std::string(kAward) + "/Kuang/Num_Text"), "X10");
+    Advance(0.5);
+    ASSERT_TRUE(panel->spinning());
+    EXPECT_FALSE(ButtonsOn());
+    Stop();
+    EXPECT_EQ(panel->record, 10);
+    EXPECT_EQ(TextOf(std::string(kAward) + "/Kuang/Num_Text"), "X45");
+    EXPECT_EQ(player().diamond, gems + 45) << "paid once";
+    Advance(0.5);
+    EXPECT_FALSE(panel->spinning());
+    EXPECT_TRUE(ButtonsOn());
+}
+
+TEST_F(LuckyWheel, AVideoThatEndsWithThePanelClosedIsBookedAndTurnsWhenItOpens) {
+    Open();
+    draws.next = {DrawFor(6)};
+    bridge.QueueVideoAnswers({VideoAnswer::Silent});
+    TapOn(kVideo);
+    TapOn(std::string(kPanel) + "/BK/Close");
+    Settle();
+    ASSERT_FALSE(Shown(kPanel));
+    const int tickets = player().TimeTravl;
+    SDKManager::instance->AdsSucceed();
+    EXPECT_EQ(player().TimeTravl, tickets + 3);
+
+    Open();
+    EXPECT_TRUE(panel->spinning()) << "the wheel shows the prize on the next visit";
+    Stop();
+    EXPECT_EQ(panel->record, 6);
+    EXPECT_EQ(player().TimeTravl, tickets + 3);
+    // And the wheel takes spins again.
+    TapOn(kSpin);
+    EXPECT_TRUE(panel->spinning());
+}
+
 TEST_F(LuckyWheel, TheHighlightStartsWhereItLastStopped) {
     Open();
     draws.next = {DrawFor(5), DrawFor(2)};

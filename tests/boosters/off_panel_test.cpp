@@ -65,6 +65,8 @@ TEST_F(OffPanelScene, AnAbsencePaysItsRateTimesTheSecondsOrWholeMinutesUpToTheCa
          "Your offline time: 0:10:00", "10%"},
         {"a product past 64 bits pays the most it can", 7200, 0, "9000000000000000", false,
          std::numeric_limits<int64_t>::max(), "Your offline time: 2:00:00", "0%"},
+        {"a rate past 64 bits, paid at once", 180, 1, "9223372036854775807", true,
+         std::numeric_limits<int64_t>::max(), "", ""},
     };
     for (const AbsenceCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -74,10 +76,13 @@ TEST_F(OffPanelScene, AnAbsencePaysItsRateTimesTheSecondsOrWholeMinutesUpToTheCa
         Sounds();
         log.sink().Clear();
         AwayFor(c.away_seconds);
+        // A payment past the range warns once, when it is paid.
+        const size_t warnings = c.income == std::numeric_limits<int64_t>::max() ? 1 : 0;
         if (c.at_once) {
             EXPECT_FALSE(Shown(kOff)) << "nothing is shown";
             EXPECT_EQ(player().energy, std::to_string(c.income));
             EXPECT_EQ(CountOf(Sounds(), "button_ui"), 2) << "the claim and the closing";
+            EXPECT_EQ(log->Count(engine::LogLevel::Warning), warnings);
             continue;
         }
         ASSERT_TRUE(Shown(kOff));
@@ -86,11 +91,11 @@ TEST_F(OffPanelScene, AnAbsencePaysItsRateTimesTheSecondsOrWholeMinutesUpToTheCa
         EXPECT_EQ(TextOf(kKuang + "Time_Text"), c.offline_time);
         EXPECT_EQ(TextOf(kKuang + "OffT_Text"), "2:00:00");
         EXPECT_EQ(TextOf(kKuang + "OffM_Text"), c.share_text);
-        EXPECT_EQ(log->Count(engine::LogLevel::Warning) > 0,
-                  c.income == std::numeric_limits<int64_t>::max());
+        EXPECT_EQ(log->Count(engine::LogLevel::Warning), 0u) << "showing it warns nothing";
         TapOn(kKuang + "Single");
         EXPECT_FALSE(Shown(kOff));
         EXPECT_EQ(player().energy, std::to_string(c.income));
+        EXPECT_EQ(log->Count(engine::LogLevel::Warning), warnings);
     }
 }
 
@@ -120,6 +125,34 @@ TEST_F(OffPanelScene, TheVideoPaysExactlyTwiceTheSingleClaimAndSaysSo) {
     EXPECT_EQ(reminders, std::vector<std::string>{"SecondConmend:You earned :" +
                                                   Tools::NumberToStr(2 * single)});
     EXPECT_EQ(analytics->events.back().id, "BX010");
+}
+
+TEST_F(OffPanelScene, ADoubledClaimPastTheRangePaysTheMostItCanWithOneWarning) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    struct Case {
+        const char* why;
+        const char* per_second;
+        int64_t paid;
+        size_t warnings;
+    };
+    // An hour away: 3600 seconds of the rate.
+    const Case cases[] = {
+        {"twice the income just fits", "1281023894007607", 2 * 1281023894007607 * 3600, 0},
+        {"the income fits, twice it does not", "2000000000000000", kMax, 1},
+        {"the income is past already", "9000000000000000", kMax, 1},
+    };
+    VideoReady();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        player().energy = "0";
+        HoldProduction(c.per_second);
+        AwayFor(3600);
+        log.sink().Clear();
+        TapOn(kKuang + "Double");
+        EXPECT_FALSE(Shown(kOff));
+        EXPECT_EQ(player().energy, std::to_string(c.paid));
+        EXPECT_EQ(log->Count(engine::LogLevel::Warning), c.warnings);
+    }
 }
 
 TEST_F(OffPanelScene, ASecondShowingPaysItsOwnIncomeOnce) {

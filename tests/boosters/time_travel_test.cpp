@@ -2,7 +2,11 @@
 // choices through the confirm dialog, and what a day counts.
 #include "boosters/time_travel.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "core/long_long.h"
+#include "core/tools.h"
 #include "tests/boosters/booster_travel_scene.h"
 
 namespace {
@@ -11,6 +15,7 @@ constexpr const char* kPanel = "Canvas/Mid/TimeTravel";
 const std::string kChoices = std::string(kPanel) + "/BK/Choices";
 const std::string kFree = kChoices + "/Row0/Button0";
 constexpr const char* kAward = "Canvas/Top/AwardPanel";
+constexpr int64_t kMax64 = std::numeric_limits<int64_t>::max();
 constexpr const char* kComform = "Canvas/Top/ComformPanel";
 
 class TimeTravelPanel : public TravelBoosterScene {
@@ -77,6 +82,20 @@ TEST_F(TimeTravelPanel, TheFreeChoiceSpendsATicketThenPlaysAVideo) {
     EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"AdsAdd", "TimeTravel"}));
     EXPECT_FALSE(Shown(kPanel)) << "the video's time travel closes the panel";
     EXPECT_TRUE(Shown(kAward));
+}
+
+TEST_F(TimeTravelPanel, ProductionPastTheRangePaysTheMostItCanWithOneWarningPerPayment) {
+    // 10^16 a second: every choice's seconds of it leave the 64-bit range.
+    Produce("10000000000000000");
+    player().energy = "0";
+    log.sink().Clear();
+    Open();
+    EXPECT_EQ(TextOf(kChoices + "/Row0/Button0/Gain0_Text"), "+" + Tools::NumberToStr(kMax64));
+    EXPECT_EQ(log->Count(engine::LogLevel::Warning), 0u) << "showing the gains pays nothing";
+    TapOn(kFree);
+    EXPECT_EQ(player().energy, std::to_string(kMax64));
+    EXPECT_EQ(TextOf(std::string(kAward) + "/Kuang/Num_Text"), Tools::NumberToStr(kMax64));
+    EXPECT_EQ(log->Count(engine::LogLevel::Warning), 1u) << "the payment warns, its dialog not";
 }
 
 TEST_F(TimeTravelPanel, WithNoProductionEveryChoiceStillCountsForTheDay) {

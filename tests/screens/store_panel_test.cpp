@@ -50,6 +50,15 @@ class Shop : public ScreenScene {
         Frame();
         Advance(1);  // the list comes to rest
     }
+    // One watched video's pay, from 3 gems: 15 more, one video counted, and the dialog says so.
+    void ExpectFreeGemsPaid() {
+        EXPECT_EQ(player().diamond, 18);
+        EXPECT_EQ(player().AddTimes, 1);
+        EXPECT_EQ(daily().AddTimes, 1);
+        EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"AdsAdd", "DiamondChange"}));
+        EXPECT_TRUE(Shown("Canvas/Top/AwardPanel"));
+        EXPECT_EQ(TextOf("Canvas/Top/AwardPanel/Kuang/Num_Text"), "X15");
+    }
     float Scrolled() { return bar()->value(); }
     engine::Scrollbar* bar() { return Get<engine::Scrollbar>(kShop + "/bk/Scrollbar"); }
     std::vector<AnalyticsEvent> Reports(const char* id) {
@@ -67,12 +76,7 @@ TEST_F(Shop, AWatchedVideoGivesFifteenGemsAndCountsOneVideo) {
     Frame();
     bridge.DeliverPending();
     Frame();
-    EXPECT_EQ(player().diamond, 18);
-    EXPECT_EQ(player().AddTimes, 1);
-    EXPECT_EQ(daily().AddTimes, 1);
-    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"AdsAdd", "DiamondChange"}));
-    EXPECT_TRUE(Shown("Canvas/Top/AwardPanel"));
-    EXPECT_EQ(TextOf("Canvas/Top/AwardPanel/Kuang/Num_Text"), "X15");
+    ExpectFreeGemsPaid();
     EXPECT_EQ(TextOf("Canvas/Bot/MainScreen/TopPanel/TopBar/DiamondPanel/Text_diamond"), "18");
     const auto videos = bridge.CallsTo("CreateRewardVideo");
     ASSERT_EQ(videos.size(), 1u);
@@ -87,6 +91,21 @@ TEST_F(Shop, AWatchedVideoGivesFifteenGemsAndCountsOneVideo) {
     EXPECT_EQ(player().diamond, 18);
     EXPECT_EQ(player().AddTimes, 1);
     EXPECT_TRUE(TakeEvents().empty());
+}
+
+TEST_F(Shop, AVideoThatEndsAfterTheShopIsGoneStillPaysItsGems) {
+    player().diamond = 3;
+    Open();
+    bridge.QueueVideoAnswers({VideoAnswer::Silent});
+    TapRow(1);
+    ASSERT_EQ(bridge.CallsTo("CreateRewardVideo").size(), 1u);
+    // The scene lets the shop go while the video plays; then the native side reports the end.
+    world->Destroy(At(kShop));
+    Frame();
+    ASSERT_EQ(world->Find(kShop), nullptr);
+    SDKManager::instance->AdsSucceed();
+    Frame();
+    ExpectFreeGemsPaid();
 }
 
 TEST_F(Shop, APackChangesNothingUntilConfirmed) {
