@@ -109,7 +109,6 @@ class CrazyPanel : public Basepanel {
     engine::Handle<engine::Button> energe_;
     engine::TaskHandle countdown_;
     EventSubscription crazy_change_;
-    EventSubscription change_lan_;
 };
 
 // Makes OffPanel and CrazyPanel available to scene files.

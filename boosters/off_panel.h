@@ -74,5 +74,4 @@ class OffPanel : public Basepanel {
     bool bound_ = false;
     // The income of this showing is still to be paid; a late second video report pays nothing.
     bool unpaid_ = false;
-    EventSubscription change_lan_;
 };
