@@ -143,10 +143,11 @@ TEST_F(FeatureGuides, TheTapOnTheFeverButtonOpensThePanelUnderTheGuidesFirstStep
     ASSERT_NE(CrazyTimeGuide::intance, nullptr);
     CrazyTimeGuide& guide = *CrazyTimeGuide::intance;
     EXPECT_EQ(guide.step, 1) << "the opening tap is not an answer to the guide";
-    ExpectHoleOver(guide, std::string(CrazyTimeGuide::kPanel) + "/Energe_Button");
+    const std::string kuang = std::string(CrazyTimeGuide::kPanel) + "/Kuang/";
+    ExpectHoleOver(guide, kuang + "Energe_Button");
     TapAnywhere();
     EXPECT_EQ(guide.step, 2);
-    ExpectHoleOver(guide, std::string(CrazyTimeGuide::kPanel) + "/Start_Button");
+    ExpectHoleOver(guide, kuang + "Startpanel/Start_Button");
 }
 
 TEST_F(FeatureGuides, WithoutTheFeverPanelTheGuideEndsAtTheSecondTap) {

@@ -135,6 +135,9 @@ TEST_F(Settings, TheFeverPanelAndTheOfflineDialogHearConfirmFromTheSideMenuOnly)
     // the menu gone they keep the last words, so they do not listen (and apply it) themselves.
     const std::string fever = "Canvas/Mid/CrazyPanel/Kuang/Title_Text";
     const std::string away = "Canvas/Mid/OffPanel/Kuang/Title_Text";
+    // The offline dialog wakes when first shown; with no time away it hides itself at once.
+    At("Canvas/Mid/OffPanel")->SetActive(true);
+    Frame();
     struct Case {
         bool menu;
         _Language saved;
