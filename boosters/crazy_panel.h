@@ -113,4 +113,3 @@ class CrazyPanel : public Basepanel {
 
 // Makes OffPanel and CrazyPanel available to scene files.
 void RegisterBoosterScreens();
-
