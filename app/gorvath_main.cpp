@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -64,9 +65,10 @@ struct Options {
     int frame_stats = 0;   // log the CPU time per frame every this many frames
     bool console = false;  // the debug console shown from the start
     // Presses what the tutorial shows once the game is up: to its end, or until the tutorial
-    // shows the step object of that name (a screenshot of one step).
+    // shows the last of these step objects (a screenshot of one step). Each step before the
+    // last is also shot, as OUT_<step>.png beside the screenshot.
     bool play_tutorial = false;
-    std::string tutorial_step;
+    std::vector<std::string> tutorial_steps;
     std::string guide;  // a feature guide shown over the game once it is up
     // A scripted player's run instead of a game: seconds of play, the bot, the seed and where
     // the report goes as JSON.
@@ -198,7 +200,7 @@ std::optional<Options> Parse(int argc, char** argv) {
             } else if (arg == "--press") {
                 o.presses.emplace_back(*v);
             } else if (arg == "--tutorial-step") {
-                o.tutorial_step = *v;
+                o.tutorial_steps.emplace_back(*v);
             } else if (arg == "--taps") {
                 auto n = PositiveInt(*v);
                 if (!n) return fail("--taps wants a positive whole number");
@@ -320,8 +322,9 @@ class Shown {
             dialog_ = o.dialog;
             guide_ = o.guide;
             presses_ = o.presses;
-            play_tutorial_ = o.play_tutorial || !o.tutorial_step.empty();
-            tutorial_step_ = o.tutorial_step;
+            play_tutorial_ = o.play_tutorial || !o.tutorial_steps.empty();
+            tutorial_steps_ = o.tutorial_steps;
+            step_shot_ = o.screenshot;
             // Counted runs step a fixed thirtieth of a second, so N frames always show the same.
             fixed_step_ = o.frames > 0;
             if (window) OpenConsole(session_->world(), o.console);
@@ -431,9 +434,17 @@ class Shown {
         PressNext(session_->world(), session_->interactive());
         if (play_tutorial_ && session_->interactive() && ++frames_since_guide_ >= 3) {
             frames_since_guide_ = 0;
-            if (TutorialShows(tutorial_step_)) {
-                play_tutorial_ = false;
-                LogTutorialTarget();
+            if (next_step_ < tutorial_steps_.size() && TutorialShows(tutorial_steps_[next_step_])) {
+                // The last step stays for the screenshot; the others are shot once settled.
+                if (next_step_ + 1 == tutorial_steps_.size()) {
+                    play_tutorial_ = false;
+                    LogTutorialTarget();
+                } else if (++frames_on_step_ >= 5) {
+                    LogTutorialTarget();
+                    ShootStep(tutorial_steps_[next_step_]);
+                    frames_on_step_ = 0;
+                    ++next_step_;
+                }
             } else if (!PlayTutorialTap(session_->world())) {
                 play_tutorial_ = false;
             }
@@ -448,14 +459,34 @@ class Shown {
         }
     }
 
+  public:
+    // Writes what the window shows now to a PNG (set by the desktop window's owner).
+    std::function<void(const std::filesystem::path&)> shoot;
+
+  private:
+    // OUT_<step>.png beside the screenshot OUT.png, of the frame before this one (the step is
+    // on show since a few frames).
+    void ShootStep(const std::string& step) {
+        if (!shoot || step_shot_.empty()) return;
+        std::filesystem::path out = step_shot_;
+        out.replace_filename(step_shot_.stem().string() + "_" + step +
+                             step_shot_.extension().string());
+        shoot(out);
+    }
+
     // Where the control the tutorial's hole is over is drawn, for tests of screenshots.
     static void LogTutorialTarget() {
         const engine::GameObject* target = GuideManager::intance->Target();
         if (!target) return;
         const engine::RectF r = target->placement().DrawRect();
-        char line[200];
-        std::snprintf(line, sizeof line, "tutorial hole over %s drawn at %.1f %.1f %.1f %.1f",
-                      target->path().c_str(), r.x, r.y, r.w, r.h);
+        // The hole is kept with y up.
+        const engine::RectF h = GuideManager::intance->mastRect;
+        char line[300];
+        std::snprintf(line, sizeof line,
+                      "tutorial hole over %s drawn at %.1f %.1f %.1f %.1f, hole at %.1f %.1f %.1f "
+                      "%.1f",
+                      target->path().c_str(), r.x, r.y, r.w, r.h, h.x,
+                      engine::kCanvasHeight - (h.y + h.h), h.w, h.h);
         engine::Debug::Log(line);
     }
 
@@ -525,7 +556,10 @@ class Shown {
     size_t next_press_ = 0;
     int frames_since_press_ = 0;
     bool play_tutorial_ = false;
-    std::string tutorial_step_;
+    std::vector<std::string> tutorial_steps_;
+    size_t next_step_ = 0;
+    int frames_on_step_ = 0;
+    std::filesystem::path step_shot_;
     int frames_since_guide_ = 0;
     bool fixed_step_ = false;
 };
@@ -671,6 +705,10 @@ int main(int argc, char** argv) {
     auto audio = OpenAudio(false);
     SetAudioBackend(audio.get());
     if (!shown.Open(o, true)) return 2;
+    shown.shoot = [&window](const std::filesystem::path& png) {
+        if (window->backend().SaveScreenshot(png))
+            engine::Debug::Log("screenshot written to " + png.string());
+    };
     // Sharing and the store link on the desktop: the clipboard and the system's link handler.
     PlatformHost::Get().copyToClipboard = [](std::string_view text) {
         SDL_SetClipboardText(std::string(text).c_str());

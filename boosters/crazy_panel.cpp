@@ -95,9 +95,8 @@ void CrazyPanel::on_start() {
     auto& hub = EventCenter::GetInstance();
     crazy_change_ =
         hub.Subscribe("CrazyChange", [this](const std::any& info) { RefreshStart(info); });
-    // Until a screen passes the language on, the panel takes it when first shown and listens.
+    // The panel takes the language when first shown; the side menu passes on every change.
     ChangeLan(static_cast<int>(Data()._playerdata.Language));
-    change_lan_ = dialogs::ListenForLanguage(this);
     SetText(Start_text, Kaishi);
     SetText(FillText, "0.00%");
     if (auto* f = fill.get()) f->fillAmount = 1;

@@ -112,7 +112,6 @@ class CrazyPanel : public Basepanel {
     Payout collected_;
     engine::TaskHandle countdown_;
     EventSubscription crazy_change_;
-    EventSubscription change_lan_;
 };
 
 // Makes OffPanel and CrazyPanel available to scene files.

@@ -65,10 +65,9 @@ void OffPanel::on_panel_awake() {
     }
     if (!double_ || !double_text_ || !GetChildrensComponents<engine::Button>("Single"))
         engine::Debug::LogError("离线面板缺少按钮 " + gameObject().path());
-    // Hidden until the game clock shows it, so it takes the language when it first wakes and
-    // listens from then on.
+    // Hidden until the game clock shows it, so it takes the language when it first wakes; the
+    // side menu passes on every change.
     ChangeLan(static_cast<int>(PlayerData().Language));
-    change_lan_ = dialogs::ListenForLanguage(this);
 }
 
 void OffPanel::on_enable() {

@@ -78,5 +78,4 @@ class OffPanel : public Basepanel {
     bool unpaid_ = false;
     // This showing's `income`, paid plain or doubled.
     Payout owed_;
-    EventSubscription change_lan_;
 };

@@ -101,7 +101,14 @@ void CrazyTimeGuide::on_update() {
     if (!world) return;
     // Held down, or a tap quick enough to go down and up within one frame.
     const engine::InputState& input = world->input();
-    if (!input.pointerHeld() && !input.pointerPressed()) return;
+    const bool touched = input.pointerHeld() || input.pointerPressed();
+    // The tap on the side menu that opened the Fever panel, and with it this guide, may still
+    // be down in this frame: it does not answer the first step, the next one does.
+    if (!ready_) {
+        ready_ = !touched;
+        return;
+    }
+    if (!touched) return;
     if (step == 1) {
         Step2();
     } else if (!Target() && input.pointerPressed()) {

@@ -33,6 +33,8 @@ class CrazyTimeGuide : public HoleOverlay {
     void on_destroy() override;
     void Step2();
     engine::GameObject* PanelButton(std::string_view name) const;
+    // Set at the first frame without a finger down since the guide came.
+    bool ready_ = false;
 };
 
 // Time travel's guide ("UI/Guide3"): a hole on the side menu's Time travel button until the

@@ -200,35 +200,60 @@ TEST_F(GorvathExe, TheTutorialsHoleIsDrawnOverItsTargetAtAnyWindowShape) {
             }
         return n ? sum / n : 0.0;
     };
+    // Steps the player is led through, in order, each shot once its hole is up; the last one
+    // is the run's own screenshot.
+    struct Step {
+        const char* name;
+        const char* target;
+    };
+    const Step steps[] = {
+        {"step1", "Canvas/Bot/MainScreen/BotPanel/Scroll View/Content/right1/Row0/ID:111"},
+        {"click", "Canvas/Bot/MainScreen/TopPanel/Click"},
+        {"step4", "Canvas/Bot/MainScreen/LeftPanel/button_Left3"},
+        {"step901", "Canvas/Bot/MainScreen/BotPanel/Tabs/Tab5"},
+    };
+    std::string args = "--frames 450";
+    for (const Step& s : steps) args += std::string(" --tutorial-step ") + s.name;
     const char* windows[] = {"300x600", "800x960"};  // bars above and below, then at the sides
     for (const char* window : windows) {
         SCOPED_TRACE(window);
         fs::remove(dir_ / "save.db");
         fs::remove(dir_ / "gorvath.log");
-        const fs::path png = dir_ / (std::string("hole_") + window + ".png");
-        const ExeRun r = Gorvath("--frames 400 --tutorial-step click --window " +
-                                 std::string(window) + " --screenshot '" + png.string() + "'");
+        const std::string stem = std::string("hole_") + window;
+        const ExeRun r = Gorvath(args + " --window " + window + " --screenshot '" +
+                                 (dir_ / (stem + ".png")).string() + "'");
         ASSERT_EQ(r.rc, 0) << r.err;
         const std::string log = LogFile();
-        const size_t at = log.find("tutorial hole over Canvas/Bot/MainScreen/TopPanel/Click");
-        ASSERT_NE(at, std::string::npos) << log;
-        engine::RectF t;
-        ASSERT_EQ(std::sscanf(log.c_str() + log.find("drawn at", at), "drawn at %f %f %f %f", &t.x,
-                              &t.y, &t.w, &t.h),
-                  4);
-        PngProbe shot(png);
-        ASSERT_TRUE(shot.ok());
-        const float scale = float(shot.w()) / 1080;
-        // Bands 12 canvas pixels wide just inside and just outside the target's top and left
-        // edges (the step's pointer and text sit at its bottom right): lit inside, dimmed out.
-        const float b = 12, gap = 6;
-        const engine::RectF inside_top{t.x + gap, t.y + gap, t.w - 2 * gap, b};
-        const engine::RectF outside_top{t.x, t.y - gap - b, t.w, b};
-        const engine::RectF inside_left{t.x + gap, t.y + gap, b, t.h - 2 * gap};
-        const engine::RectF outside_left{t.x - gap - b, t.y, b, t.h};
-        EXPECT_GT(brightness(shot, inside_top, scale), 3 * brightness(shot, outside_top, scale));
-        EXPECT_GT(brightness(shot, inside_left, scale), 3 * brightness(shot, outside_left, scale));
-        EXPECT_LT(brightness(shot, outside_top, scale), 60) << "the overlay dims the game";
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            const size_t at = log.find(std::string("tutorial hole over ") + step.target + " ");
+            ASSERT_NE(at, std::string::npos) << log;
+            engine::RectF t, h;
+            ASSERT_EQ(std::sscanf(log.c_str() + log.find("drawn at", at),
+                                  "drawn at %f %f %f %f, hole at %f %f %f %f", &t.x, &t.y, &t.w,
+                                  &t.h, &h.x, &h.y, &h.w, &h.h),
+                      8);
+            EXPECT_NEAR(h.x, t.x, 1);
+            EXPECT_NEAR(h.y, t.y, 1);
+            EXPECT_NEAR(h.w, t.w, 1);
+            EXPECT_NEAR(h.h, t.h, 1);
+            const bool last = &step == &steps[std::size(steps) - 1];
+            PngProbe shot(dir_ / (last ? stem + ".png" : stem + "_" + step.name + ".png"));
+            ASSERT_TRUE(shot.ok());
+            const float scale = float(shot.w()) / 1080;
+            // Bands 12 canvas pixels wide just inside and just outside the target's top and
+            // left edges (the steps' pointers and texts sit elsewhere): lit inside, dimmed out.
+            const float b = 12, gap = 6;
+            const engine::RectF inside_top{t.x + gap, t.y + gap, t.w - 2 * gap, b};
+            const engine::RectF outside_top{t.x, t.y - gap - b, t.w, b};
+            const engine::RectF inside_left{t.x + gap, t.y + gap, b, t.h - 2 * gap};
+            const engine::RectF outside_left{t.x - gap - b, t.y, b, t.h};
+            EXPECT_GT(brightness(shot, inside_top, scale),
+                      3 * brightness(shot, outside_top, scale));
+            EXPECT_GT(brightness(shot, inside_left, scale),
+                      3 * brightness(shot, outside_left, scale));
+            EXPECT_LT(brightness(shot, outside_top, scale), 60) << "the overlay dims the game";
+        }
     }
 }
 

@@ -135,6 +135,21 @@ TEST_F(FeatureGuides, TheFeverGuideLeadsToTheStartThenTheTripleClaimWithOneCopy)
     EXPECT_EQ(CrazyTimeGuide::intance, nullptr);
 }
 
+TEST_F(FeatureGuides, TheTapOnTheFeverButtonOpensThePanelUnderTheGuidesFirstStep) {
+    ASSERT_TRUE(player().CrazyGuide);
+    TapOn("Canvas/Bot/MainScreen/LeftPanel/button_Left5");
+    Settle();
+    EXPECT_TRUE(ShownAt(CrazyTimeGuide::kPanel));
+    ASSERT_NE(CrazyTimeGuide::intance, nullptr);
+    CrazyTimeGuide& guide = *CrazyTimeGuide::intance;
+    EXPECT_EQ(guide.step, 1) << "the opening tap is not an answer to the guide";
+    const std::string kuang = std::string(CrazyTimeGuide::kPanel) + "/Kuang/";
+    ExpectHoleOver(guide, kuang + "Energe_Button");
+    TapAnywhere();
+    EXPECT_EQ(guide.step, 2);
+    ExpectHoleOver(guide, kuang + "Startpanel/Start_Button");
+}
+
 TEST_F(FeatureGuides, WithoutTheFeverPanelTheGuideEndsAtTheSecondTap) {
     GameManager::links.CreateGuide("UI/Guide4", "SecondConmend");
     Frame();

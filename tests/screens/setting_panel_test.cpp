@@ -130,6 +130,39 @@ TEST_F(Settings, ConfirmKeepsTheEditsAndAlwaysTellsEveryScreen) {
     EXPECT_EQ(TextOf(kKuang + "Music_Text"), "Volume :94");
 }
 
+TEST_F(Settings, TheFeverPanelAndTheOfflineDialogHearConfirmFromTheSideMenuOnly) {
+    // Both are hidden: what changes their words is the side menu passing the language on. With
+    // the menu gone they keep the last words, so they do not listen (and apply it) themselves.
+    const std::string fever = "Canvas/Mid/CrazyPanel/Kuang/Title_Text";
+    const std::string away = "Canvas/Mid/OffPanel/Kuang/Title_Text";
+    // The offline dialog wakes when first shown; with no time away it hides itself at once.
+    At("Canvas/Mid/OffPanel")->SetActive(true);
+    Frame();
+    struct Case {
+        bool menu;
+        _Language saved;
+        const char* fever_title;
+        const char* away_title;
+    };
+    // Without the menu, back to English is saved but the two keep the Chinese of the last pass.
+    const Case cases[] = {{true, _Language::chinese, "能源狂热", "欢迎回来"},
+                          {false, _Language::english, "能源狂热", "欢迎回来"}};
+    EXPECT_EQ(TextOf(fever), "FEVER TIME");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu ? "with the side menu" : "without it");
+        if (!c.menu) world->scene().DestroyImmediate(At("Canvas/Bot/MainScreen/LeftPanel"));
+        Open();
+        Press("Language");
+        Press("Confirm");
+        EXPECT_EQ(player().Language, c.saved);
+        EXPECT_EQ(TakeEvents().size(), 1u);
+        EXPECT_FALSE(Shown("Canvas/Mid/CrazyPanel"));
+        EXPECT_FALSE(Shown("Canvas/Mid/OffPanel"));
+        EXPECT_EQ(TextOf(fever), c.fever_title);
+        EXPECT_EQ(TextOf(away), c.away_title);
+    }
+}
+
 TEST_F(Settings, ChineseWordsAndTheEditedLanguageDroppedByClose) {
     Open();
     Press("Language");

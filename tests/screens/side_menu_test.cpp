@@ -82,6 +82,41 @@ TEST_F(SideMenu, RevolutionButtonWaitsForItsFlag) {
     }
 }
 
+TEST_F(SideMenu, EveryLabelSitsClearOfTheOtherButtonsAndTheirBadges) {
+    SaveRevolutionFlag(true);
+    Start();
+    auto overlap = [](const engine::RectF& a, const engine::RectF& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    std::vector<engine::RectF> buttons, badges;
+    for (int k = 1; k <= 6; ++k)
+        buttons.push_back(At(kMenu + "/button_Left" + std::to_string(k))->placement().DrawRect());
+    for (int k = 0; k <= 5; ++k)
+        badges.push_back(At(kMenu + "/RedSys/Red" + std::to_string(k))->placement().DrawRect());
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        EventCenter::GetInstance().EvenTrigger("ChangeLan", language);
+        for (int k = 1; k <= 6; ++k) {
+            SCOPED_TRACE(k);
+            const std::string path =
+                kMenu + "/button_Left" + std::to_string(k) + "/Text" + std::to_string(k);
+            auto* label = Get<engine::Text>(path);
+            ASSERT_NE(label, nullptr);
+            const engine::RectF rect = At(path)->placement().DrawRect();
+            // The lines of the label (the Mecha's has two) about 1.2 font sizes each, centred
+            // on its rect, with a few pixels of air around them.
+            const float lines = k == 6 ? 2 : 1, air = 4;
+            const float high = 1.2f * float(label->fontSize) * lines + 2 * air;
+            const engine::RectF r{rect.x, rect.y + (rect.h - high) / 2, rect.w, high};
+            for (size_t other = 0; other < buttons.size(); ++other) {
+                if (int(other) + 1 == k) continue;
+                EXPECT_FALSE(overlap(r, buttons[other])) << other + 1;
+            }
+            for (const engine::RectF& badge : badges) EXPECT_FALSE(overlap(r, badge));
+        }
+    }
+}
+
 TEST_F(SideMenu, EachButtonOpensItsPanelWithAClick) {
     SaveRevolutionFlag(true);
     Start();
