@@ -367,7 +367,9 @@ class SqliteStore : public KeyValueStore {
             auto* text = reinterpret_cast<const char*>(sqlite3_column_text(probe.get(), 0));
             out.emplace_back(text ? text : "");
         }
-        probe.Reset();
+        // Finalized before refusing: a statement still open keeps the file open past the
+        // close that copying a damaged save aside does.
+        probe.Finalize();
         if (rc != SQLITE_DONE) Refuse(ProblemOf(rc), sqlite3_errstr(rc));
         return out;
     }

@@ -10,10 +10,11 @@
 
 #include "core/game_data_manager.h"
 #include "core/records.h"
+#include "core/tables.h"
+#include "engine/asset_paths.h"
 #include "engine/kv_store.h"
 #include "engine/log.h"
 #include "engine/wall_clock.h"
-#include "framework/base.h"
 
 namespace {
 
@@ -52,13 +53,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The same text as the store holds it at start-up: loaded, repaired where it must be, saved.
+    // The managers live on from input to input, the tables' one made once from the packaged
+    // tables so saved levels are held to each part's limits: loading sets all four records
+    // from the store, which holds only this text.
     static const char* const kKeys[] = {"PlayerData", "Level", "LockList", "DailyData"};
+    static const bool tables = [] {
+        engine::SetAssetsRoot(GORVATH_ASSETS_DIR);
+        return GameDataMgr::GetInstance().loaded();
+    }();
+    if (!tables) std::abort();
     engine::SetWall(std::make_shared<engine::ManualWallClock>());
     engine::SetPrefs(engine::MakeMemoryStore());
     engine::Prefs().SetString(kKeys[kind], text);
     GameDataManager::GetInstance().LoadByPlayerfres();
     GameDataManager::GetInstance().SaveByPlayerfres();
-    SingletonRegistry::ResetAll();
     engine::SetPrefs(nullptr);
     engine::SetWall(nullptr);
     return 0;

@@ -4,8 +4,6 @@
 // The first byte chooses what lies there: the bytes themselves, or a real SQLite database of
 // ours or of another program (with or without a "kv" table) with the bytes written over a part
 // of it, so the fuzzer reaches SQLite's own checks of a damaged file.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +15,7 @@
 #include <sqlite3.h>
 
 #include "engine/kv_store.h"
+#include "fuzz/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -40,13 +39,9 @@ std::string Database(const fs::path& dir, const char* sql) {
     return bytes;
 }
 
+// In memory where it can be: SQLite's own file work is most of what each input costs.
 const fs::path& Dir() {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("gorvath_fuzz_store_" + std::to_string(getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
+    return fuzz::ScratchDir("gorvath_fuzz_store_");
 }
 
 }  // namespace
@@ -80,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const fs::path save = Dir() / "save.db";
     for (const char* extra : {"", "-wal", "-shm", "-journal"}) fs::remove(save.string() + extra);
-    std::ofstream(save, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    fuzz::WriteScratch(save, bytes);
     std::unique_ptr<engine::KeyValueStore> store;
     try {
         store = engine::OpenSqliteStore(save);

@@ -367,9 +367,14 @@ void PrintTo(const BadPlace& place, std::ostream* os) {
 
 class SqliteBadPlaceTest : public ::testing::TestWithParam<BadPlace> {};
 
+size_t OpenFileCount() {
+    return size_t(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
 TEST_P(SqliteBadPlaceTest, RefusesNamingThePathAndTheReasonAndTouchesNothing) {
     TempDir dir;
     fs::path target = GetParam().prepare(dir.path());
+    const size_t open_files = OpenFileCount();
     std::optional<std::string> before;
     if (fs::is_regular_file(target)) before = ReadBytes(target);
     try {
@@ -394,6 +399,8 @@ TEST_P(SqliteBadPlaceTest, RefusesNamingThePathAndTheReasonAndTouchesNothing) {
     }
     EXPECT_FALSE(fs::exists(target.string() + "-wal"));
     EXPECT_FALSE(fs::exists(target.string() + "-journal"));
+    // A refused save is let go of: a file left open keeps its lock until the game quits.
+    EXPECT_EQ(OpenFileCount(), open_files);
 }
 
 using engine::StoreProblem;
@@ -436,6 +443,18 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  StoreProblem::NotASave, "not a save of this game"},
         BadPlace{"TruncatedSave", TruncatedSave, StoreProblem::Damaged, "damaged"},
+        // The schema reads, the check stops with an error halfway: found by fuzz_store_open.
+        BadPlace{"TableRootLost",
+                 [](const fs::path& d) {
+                     sqlite3_close(MakeDatabase(
+                         d / "save.db",
+                         "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+                         "INSERT INTO kv VALUES('PlayerData', '{}');"
+                         "PRAGMA writable_schema=ON;"
+                         "UPDATE sqlite_master SET rootpage=0 WHERE name='kv'"));
+                     return d / "save.db";
+                 },
+                 StoreProblem::Damaged, "damaged"},
         BadPlace{"FolderIsAFile",
                  [](const fs::path& d) {
                      WriteBytes(d / "plain", "plain file");
