@@ -139,6 +139,7 @@ def part_rows():
                     "Name": SERIES[m][1] + zh,
                     "Sprite": f"Sprites/PartIcons/{system}_{k + 1}",
                     "LvMax": float(lv_max),
+                    # The curve's tier-0 income, before INCOME_SCALE; the game reads Income_lv*.
                     "Capacity": income0,
                     "LvUpCoast": lv_up_coast,
                     "UnlockID1": unlock[0],
