@@ -81,6 +81,12 @@ MECHA = [
     dict(income=60000000, growth=1.18, ratio=0.3, ratio_growth=1.08),
 ]
 
+# Every part's tier incomes and the energy of a tap are the curves' times this factor, rounded to
+# the nearest integer and never below 1. The prices keep following the curves, and the rewards
+# pay seconds of production or taps, so the factor slows the whole economy down (or speeds it
+# up) evenly: each milestone comes about 1 / INCOME_SCALE times as late.
+INCOME_SCALE = 0.70
+
 # Highest level by slot: the first slots of a system are short, the last ones go to tier 6.
 LV_MAX = [1000, 2000, 3000, 4000, 5000, 6000, 6999]
 # Level a part must reach to unlock the next one in its Mecha.
@@ -90,6 +96,10 @@ UNLOCK_LV = 300
 def float32(x):
     import struct
     return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def scaled_income(income):
+    return max(1, math.floor(income * INCOME_SCALE + 0.5))
 
 
 def part_rows():
@@ -129,6 +139,7 @@ def part_rows():
                     "Name": SERIES[m][1] + zh,
                     "Sprite": f"Sprites/PartIcons/{system}_{k + 1}",
                     "LvMax": float(lv_max),
+                    # The curve's tier-0 income, before INCOME_SCALE; the game reads Income_lv*.
                     "Capacity": income0,
                     "LvUpCoast": lv_up_coast,
                     "UnlockID1": unlock[0],
@@ -142,7 +153,7 @@ def part_rows():
                     "LvUpCon": lv_up_con,
                 }
                 for t in range(7):
-                    row[f"Income_lv{t}"] = income0 * TIER_MULT[t]
+                    row[f"Income_lv{t}"] = scaled_income(income0 * TIER_MULT[t])
                 row.update({
                     "ProduceLvMax": produce_max,
                     "ProduceMultiply": 0.1 if k == 6 else 0.0,
@@ -190,7 +201,7 @@ def skill_rows():
             "MultiplyCoast": int(50000 * 2.6 ** n) if n < 20 else 0,
             "OffTime": int(120 * 1.1 ** n),
             "OffTimeCoast": int(40000 * 2.4 ** n) if n < 25 else 0,
-            "ClickEnerge": tap,
+            "ClickEnerge": scaled_income(tap),
             "ClickECoast": tap_price if n < 25 else 0,
         })
     return rows

@@ -21,7 +21,7 @@ const std::string kKuang = kPanel + "/Kuang/";
 const std::string kAward = "Canvas/Top/AwardPanel";
 const std::string kFeverButton = "Canvas/Bot/MainScreen/LeftPanel/button_Left5";
 // Tap energy at tap-energy level 0.
-constexpr int64_t kTap = 5;
+constexpr int64_t kTap = 4;
 
 class CrazyScene : public BoosterScene {
   protected:

@@ -158,9 +158,12 @@ TEST_F(TutorialScene, TheCrystalStepEndsAtTheFirstTapAfterThreeDigitsAndOnlyOnce
     PlayIntro();
     PlayRepairs();
     ExpectHoleOver(GuideManager::kCrystal);
-    // 10 energy and 5 a tap: the 18th tap makes 100, the next tap moves on.
-    for (int i = 0; i < 18; ++i) TapHole();
-    EXPECT_EQ(player().energy, "100");
+    // 10 energy and 4 a tap: the 23rd tap makes 102, the next tap moves on.
+    for (int i = 0; i < 22; ++i) TapHole();
+    EXPECT_EQ(player().energy, "98");
+    EXPECT_TRUE(Shown("click"));
+    TapHole();
+    EXPECT_EQ(player().energy, "102");
     EXPECT_TRUE(Shown("click"));
     EXPECT_EQ(guide->step, 6);
     TapHole();

@@ -96,7 +96,7 @@ TEST_F(ProduceRow, DescriptionShowsTheBoostAndTheEnergyWithThePartName) {
     const std::string boost =
         engine::FloatText((2 * 0.05f + r.ProduceMultiply) * 100.0f) + "% Energy production";
     EXPECT_EQ(row->Describe->text,
-              boost + "\r\n" + name + "\r\n" + "2/s Energy production\r\n" + name);
+              boost + "\r\n" + name + "\r\n" + "1/s Energy production\r\n" + name);
     EventCenter::GetInstance().EvenTrigger("ChangeLan", 0);
     EXPECT_NE(row->Describe->text.find("能量生产"), std::string::npos);
     EXPECT_NE(row->Describe->text.find("(钢铁躯干骨架)"), std::string::npos);

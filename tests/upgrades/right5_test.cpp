@@ -178,12 +178,12 @@ TEST_F(SkillPage, DescriptionsCarryTheValueOfTheLevelInTheirLanguage) {
               "2:00:00</color></size>");
     EXPECT_EQ(Text(Skill::ClickEnerge, "Describe"),
               "Tap to get energy100%\r\n\r\n<size=25><color=white>Current energy: "
-              "5</color></size>");
+              "4</color></size>");
     page->ChangeLan(0);  // as the side menu passes a language on
     EXPECT_EQ(Text(Skill::OffMultiply, "Describe"),
               "额外10%离线能量生产\r\n\r\n<size=25><color=white>能量生产: 70%</color></size>");
     EXPECT_EQ(Text(Skill::ClickEnerge, "Describe"),
-              "点击能量生产100%\r\n\r\n<size=25><color=white>能量产量: 5</color></size>");
+              "点击能量生产100%\r\n\r\n<size=25><color=white>能量产量: 4</color></size>");
     page->ChangeLan(9);  // no such language
     EXPECT_EQ(page->b3Text2, "能量产量");
 }

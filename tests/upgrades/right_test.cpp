@@ -61,7 +61,7 @@ TEST_F(RightPanel, MultiplierCyclesFromOneAtEveryLaunchAndPricesTheStep) {
         EXPECT_TRUE(Has(Sounds(), "button_ui"));
     }
     EXPECT_EQ(TextOf("0Level"), "Lv.5");
-    EXPECT_EQ(TextOf("0Capacity"), "+2/s");
+    EXPECT_EQ(TextOf("0Capacity"), "+1/s");
     EXPECT_EQ(TextOf("0Name"), "Iron Torso Frame");
 }
 
