@@ -27,11 +27,4 @@ inline void Say(engine::Text* text, int language, std::string words, int size = 
     if (size > 0) text->fontSize = size;
 }
 
-// Panels hidden most of the time listen for the language themselves rather than waiting to be
-// shown. The subscription lives in the panel, so it ends with it.
-inline EventSubscription ListenForLanguage(Basepanel* panel) {
-    return EventCenter::GetInstance().Subscribe(
-        "ChangeLan", [panel](const std::any& info) { panel->ChangeLan(info); });
-}
-
 }  // namespace dialogs
