@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "boosters/allspark_travel_lucky.h"
 #include "boosters/crazy_panel.h"
 #include "core/game_data_manager.h"
 #include "core/game_manager.h"
@@ -144,7 +143,6 @@ void RegisterGameScreens() {
     RegisterTopPanelComponents();
     RegisterMechaViewComponents();
     RegisterDialogComponents();
-    RegisterAllsparkTravelLuckyComponents();
     RegisterGuideManagerComponents();
     RegisterFeatureGuideComponents();
     RegisterLeftPanelComponent();
