@@ -161,27 +161,20 @@ void BM_HeadlessFrame(benchmark::State& state) {
     Replay(state, NoStep, false);
 }
 
-BENCHMARK(BM_MainScreenMechaTurning)
-    ->ArgNames({"partial", "own"})
-    ->Args({1, 1})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MainScreenMechaStill)
-    ->ArgNames({"partial", "own"})
-    ->Args({1, 1})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UpgradeListScrolling)
-    ->ArgNames({"partial", "own"})
-    ->Args({1, 1})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+// Each replay three ways: invalidated areas with the Mecha's own picture, with SDL's triangles,
+// and whole frames.
+void DrawingWays(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"partial", "own"})
+        ->Args({1, 1})
+        ->Args({1, 0})
+        ->Args({0, 1})
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_MainScreenMechaTurning)->Apply(DrawingWays);
+BENCHMARK(BM_MainScreenMechaStill)->Apply(DrawingWays);
+BENCHMARK(BM_UpgradeListScrolling)->Apply(DrawingWays);
 BENCHMARK(BM_HeadlessFrame)->Args({1, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
