@@ -239,15 +239,17 @@ void ScrollRect::set_horizontalNormalizedPosition(float v) {
 
 void ScrollRect::SyncScrollbars() {
     if (syncing_) return;
+    // The bars' own listeners hear of every move of the content (a drag, the wheel, a new
+    // content); this view's listener on them is kept quiet meanwhile.
     syncing_ = true;
     Extent e;
     if (Scrollbar* bar = verticalScrollbar.get(); bar && Measure(true, e)) {
         bar->set_size(e.length > 0 ? Clamp01(e.view / e.length) : 1);
-        bar->SetValueWithoutNotify(verticalNormalizedPosition());
+        bar->set_value(verticalNormalizedPosition());
     }
     if (Scrollbar* bar = horizontalScrollbar.get(); bar && Measure(false, e)) {
         bar->set_size(e.length > 0 ? Clamp01(e.view / e.length) : 1);
-        bar->SetValueWithoutNotify(horizontalNormalizedPosition());
+        bar->set_value(horizontalNormalizedPosition());
     }
     syncing_ = false;
 }

@@ -85,8 +85,6 @@ void BotPanel::ScrollOver(engine::GameObject* content) {
     if (!scroll_view_ || !content || scroll_view_->content.get() == content) return;
     scroll_view_->content = content;
     scroll_view_->LinkScrollbars();
-    // The bar now shows the new list's place, set without a word to its listeners.
-    if (_right && scrollbar) _right->HideArrow(scrollbar->value());
 }
 
 void BotPanel::ShowPartTab(int k) {

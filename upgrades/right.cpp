@@ -155,12 +155,6 @@ void Right::on_start() {
         scrollbar->onValueChanged.AddListener([self](float v) {
             if (self) self->HideArrow(v);
         });
-        // A drag or the wheel on the list moves the bar without a word to the bar's
-        // listeners: the arrows hear of it from the list's scroll view.
-        if (auto* view = gameObject().GetComponentInParent<engine::ScrollRect>())
-            view->onValueChanged.AddListener([self](engine::Vec2) {
-                if (self && self->scrollbar) self->HideArrow(self->scrollbar->value());
-            });
         HideArrow(scrollbar->value());
     }
     if (!GameManager::links.RefreshPartPanel)
