@@ -66,6 +66,11 @@ const KeyHelpLine* KeyHelpLines(int language, int& count) {
     return language == 0 ? kChinese : kEnglish;
 }
 
+bool KeyMap::muted() {
+    const AudioManager& audio = AudioManager::GetInstance();
+    return audio.Bkvalue() == 0 && audio.SoundValue() == 0;
+}
+
 void KeyMap::Apply(engine::World& world) {
     const engine::InputState& in = world.input();
     engine::GameObject* canvas = world.Find("Canvas");
@@ -96,8 +101,9 @@ void KeyMap::Apply(engine::World& world) {
 
 void KeyMap::ToggleMute() {
     AudioManager& audio = AudioManager::GetInstance();
-    muted_ = !muted_;
-    if (muted_) {
+    // Off is what the audio plays now, so the settings dialog's own changes count too.
+    const bool mute = audio.Bkvalue() > 0 || audio.SoundValue() > 0;
+    if (mute) {
         audio.ChangeBkValue(0);
         audio.ChangeSoundValue(0);
     } else {
@@ -107,7 +113,7 @@ void KeyMap::ToggleMute() {
     }
     const bool cn = Chinese();
     GameManager::events.toast.Invoke(
-        "system", muted_ ? (cn ? "声音已关闭" : "Sound off") : (cn ? "声音已打开" : "Sound on"));
+        "system", mute ? (cn ? "声音已关闭" : "Sound off") : (cn ? "声音已打开" : "Sound on"));
 }
 
 void KeyMap::ToggleHelp(engine::World& world) {

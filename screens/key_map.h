@@ -2,8 +2,8 @@
 // The desktop keyboard as the player's finger. Space taps the crystal, Escape the close button
 // of what is on top, 1 to 5 the part tabs: each key becomes a tap (down and up) at the middle of
 // where its control is drawn, so the tutorial's hole and the dialogs over the game decide as for
-// a finger. M turns the sound off and on for this run, F1 or "?" shows the keys' help. F11 (full
-// screen) belongs to the window, which handles it before the game hears it.
+// a finger. M turns the sound off and back to the saved volumes, F1 or "?" shows the keys' help.
+// F11 (full screen) belongs to the window, which handles it before the game hears it.
 #include "engine/scene.h"
 
 namespace engine {
@@ -19,7 +19,8 @@ class KeyMap {
 
     // Turns this frame's keys into taps and actions; call before the world runs the frame.
     void Apply(engine::World& world);
-    bool muted() const { return muted_; }
+    // Both volumes at 0 in the audio now (M, or the settings).
+    static bool muted();
     // The help panel once made (shown or not); null before the first F1.
     engine::GameObject* help() const { return help_.get(); }
 
@@ -28,7 +29,6 @@ class KeyMap {
     void ToggleHelp(engine::World& world);
 
     double last_space_ = -1;  // real time of the last Space tap; negative before the first
-    bool muted_ = false;
     engine::Handle<engine::GameObject> help_;
 };
 

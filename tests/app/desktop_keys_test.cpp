@@ -106,10 +106,10 @@ TEST_F(WindowKeys, EachKeyDoesItsJobThroughTheWindow) {
     EXPECT_TRUE(BotPanel::instance->IsOn[1]);
 
     Press(SDLK_m);
-    EXPECT_TRUE(session->keys().muted());
+    EXPECT_TRUE(KeyMap::muted());
     EXPECT_FLOAT_EQ(AudioManager::GetInstance().Bkvalue(), 0);
     Press(SDLK_m);
-    EXPECT_FALSE(session->keys().muted());
+    EXPECT_FALSE(KeyMap::muted());
 
     Press(SDLK_F1);
     ASSERT_NE(session->keys().help(), nullptr);

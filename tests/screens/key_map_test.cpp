@@ -144,15 +144,25 @@ TEST_F(Keys, MTurnsTheSoundOffAndBackToTheSavedVolumes) {
     player().Soundvolume = 30;
     reminders.clear();
     Key(Key::M);
-    EXPECT_TRUE(keys.muted());
+    EXPECT_TRUE(KeyMap::muted());
     EXPECT_FLOAT_EQ(AudioManager::GetInstance().Bkvalue(), 0);
     EXPECT_FLOAT_EQ(AudioManager::GetInstance().SoundValue(), 0);
     player().Language = _Language::chinese;
     Key(Key::M);
-    EXPECT_FALSE(keys.muted());
+    EXPECT_FALSE(KeyMap::muted());
     EXPECT_FLOAT_EQ(AudioManager::GetInstance().Bkvalue(), 0.6f);
     EXPECT_FLOAT_EQ(AudioManager::GetInstance().SoundValue(), 0.3f);
-    EXPECT_EQ(reminders, (std::vector<std::string>{"system:Sound off", "system:声音已打开"}));
+    EXPECT_EQ(player().Bkvolume, 60) << "the saved volumes stay";
+    // Muted, then the settings dialog's Close gives the saved volumes back: M mutes again.
+    Key(Key::M);
+    TapOn("Canvas/Bot/MainScreen/TopPanel/TopBar/Setting_Button");
+    Settle();
+    TapOn("Canvas/Mid/SettingPanel/Kuang/Close");
+    EXPECT_FALSE(KeyMap::muted());
+    Key(Key::M);
+    EXPECT_TRUE(KeyMap::muted());
+    EXPECT_EQ(reminders, (std::vector<std::string>{"system:Sound off", "system:声音已打开",
+                                                   "system:声音已关闭", "system:声音已关闭"}));
 }
 
 TEST_F(Keys, TheHelpListsTheKeysInThePlayersLanguageAndClosesLikeAnyWindow) {
