@@ -88,9 +88,18 @@ void RepeatButton::OnPointerClick(const PointerEvent& e) {
 void RepeatButton::on_update() {
     if (!pressed()) return;
     World* world = World::CurrentOrNull();
-    held_ += world ? world->clock().unscaledDeltaTime() : 0.f;
+    if (!world) return;
+    held_ += world->clock().unscaledDeltaTime();
     // At most one click a frame: a long frame does not pour out the steps it spanned.
     if (held_ < next_ || !IsInteractable()) return;
+    // A finger slid off the button holds it pressed but repeats nothing until it is back.
+    const Placement place = gameObject().placement();
+    bool under = false;
+    for (int i = 0; i < InputState::kMaxTouches; ++i) {
+        const InputState::Touch& t = world->input().touch(i);
+        under = under || (t.down && place.Contains({t.position.x, kCanvasHeight - t.position.y}));
+    }
+    if (!under) return;
     const double interval = std::max(repeatInterval, 0.01f);
     next_ += interval;
     if (next_ <= held_) next_ = held_ + interval;

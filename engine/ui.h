@@ -169,7 +169,7 @@ class Button : public Selectable {
 
 // A button that goes on clicking while held down: a tap clicks once as any button does; held,
 // it clicks after repeatDelay and then every repeatInterval (unscaled game seconds, so a paused
-// game repeats too), and letting go after that does not click once more.
+// game repeats too) while a finger is on it, and letting go after that does not click once more.
 class RepeatButton : public Button {
   public:
     RepeatButton() = default;

@@ -444,6 +444,19 @@ TEST_F(UiFixture, ARepeatButtonGoesOnClickingWhileHeldAndNotOnceMoreWhenLetGo) {
         world.Advance(1);
         EXPECT_EQ(clicks, c.clicks) << "nothing once let go";
     }
+    // Slid off, the finger repeats nothing until it is back on the button.
+    world.clock().SetTimeScale(1);
+    clicks = 0;
+    world.input().Press(50, 50);
+    world.Frame(World::kStepSeconds);
+    world.input().Move(300, 300);
+    world.Advance(1);
+    EXPECT_EQ(clicks, 0);
+    world.input().Move(60, 60);
+    world.Advance(0.25);
+    EXPECT_EQ(clicks, 3) << "back on it: every 0.1 s";
+    world.input().Release(60, 60);
+    world.Frame(World::kStepSeconds);
 }
 
 TEST_F(UiFixture, NativeSizeComesFromTheSpriteQuery) {
