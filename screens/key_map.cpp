@@ -61,9 +61,10 @@ constexpr KeyHelpLine kChinese[] = {
 
 }  // namespace
 
-const KeyHelpLine* KeyHelpLines(int language, int& count) {
-    count = static_cast<int>(std::size(kEnglish));
-    return language == 0 ? kChinese : kEnglish;
+std::span<const KeyHelpLine> KeyHelpLines(int language) {
+    static_assert(std::size(kChinese) == std::size(kEnglish));
+    if (language == 0) return kChinese;
+    return kEnglish;
 }
 
 bool KeyMap::muted() {
@@ -92,10 +93,11 @@ void KeyMap::Apply(engine::World& world) {
         // are a pace apart.
         const double now = world.clock().realtimeSinceStartup();
         if (last_space_ >= 0 && now - last_space_ < 1.0 / kSpaceTapsPerSecond - 1e-9) return;
-        engine::GameObject* top = canvas->Find("Bot/MainScreen/TopPanel/Click");
-        if (!top || !top->activeInHierarchy() || world.input().pointerHeld()) return;
+        engine::GameObject* crystal = canvas->Find("Bot/MainScreen/TopPanel/Click");
+        // Only a tap that is made starts the next pace.
+        if (!crystal || !crystal->activeInHierarchy() || in.pointerHeld()) return;
         last_space_ = now;
-        TapAt(world, top);
+        TapAt(world, crystal);
     }
 }
 
@@ -151,9 +153,8 @@ void KeyMap::ToggleHelp(engine::World& world) {
         }
     };
     say("Kuang/Title", cn ? "按键" : "Keys");
-    int count = 0;
-    const KeyHelpLine* lines = KeyHelpLines(cn ? 0 : 1, count);
-    for (int i = 0; i < count; ++i) {
+    const std::span<const KeyHelpLine> lines = KeyHelpLines(cn ? 0 : 1);
+    for (size_t i = 0; i < lines.size(); ++i) {
         const std::string row = "Kuang/Row" + std::to_string(i + 1) + "/";
         say(row + "Key", lines[i].key);
         say(row + "What", lines[i].what);

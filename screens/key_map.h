@@ -4,6 +4,8 @@
 // where its control is drawn, so the tutorial's hole and the dialogs over the game decide as for
 // a finger. M turns the sound off and back to the saved volumes, F1 or "?" shows the keys' help.
 // F11 (full screen) belongs to the window, which handles it before the game hears it.
+#include <span>
+
 #include "engine/scene.h"
 
 namespace engine {
@@ -37,4 +39,4 @@ struct KeyHelpLine {
     const char* key;
     const char* what;
 };
-const KeyHelpLine* KeyHelpLines(int language, int& count);
+std::span<const KeyHelpLine> KeyHelpLines(int language);

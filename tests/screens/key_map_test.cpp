@@ -186,9 +186,12 @@ TEST_F(Keys, TheHelpListsTheKeysInThePlayersLanguageAndClosesLikeAnyWindow) {
         EXPECT_EQ(TextOf(at + "Title"), c.title);
         EXPECT_EQ(TextOf(at + "Row1/Key"), c.first_key);
         EXPECT_EQ(TextOf(at + "Row1/What"), c.first_what);
-        int lines = 0;
-        KeyHelpLines(0, lines);
-        EXPECT_FALSE(TextOf(at + "Row" + std::to_string(lines) + "/What").empty());
+        const auto lines = KeyHelpLines(static_cast<int>(c.language));
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::string row = at + "Row" + std::to_string(i + 1) + "/";
+            EXPECT_EQ(TextOf(row + "Key"), lines[i].key);
+            EXPECT_EQ(TextOf(row + "What"), lines[i].what);
+        }
         // Over the game: a tap on the crystal's place does not reach it.
         TapOn(kCrystal);
         EXPECT_EQ(crystal_taps, 0);
