@@ -61,6 +61,8 @@ class InputState {
     bool keyPressed(Key key) const { return (keys_ >> static_cast<unsigned>(key)) & 1u; }
     // A held key repeated this frame.
     bool keyRepeated(Key key) const { return (repeats_ >> static_cast<unsigned>(key)) & 1u; }
+    // Any key went down or repeated this frame.
+    bool anyKey() const { return (keys_ | repeats_) != 0; }
 
     bool pointerPressed() const { return touches_[0].pressedThisFrame; }
     bool pointerHeld() const { return touches_[0].down; }

@@ -74,6 +74,7 @@ bool KeyMap::muted() {
 
 void KeyMap::Apply(engine::World& world) {
     const engine::InputState& in = world.input();
+    if (!in.anyKey()) return;
     engine::GameObject* canvas = world.Find("Canvas");
     if (!canvas) return;
     if (in.keyPressed(Key::M)) ToggleMute();
