@@ -222,7 +222,7 @@ bool DesktopWindow::Step(const FrameFn& frame) {
         if (e.type == SDL_QUIT) quit = true;
         auto in = input_.Translate(e);
         if (!in) continue;
-        // Full screen belongs to the window; the game hears the key as well (for its help).
+        // Full screen belongs to the window; the key goes on to the game all the same.
         if (const auto* k = std::get_if<KeyInput>(&*in); k && k->key == Key::F11)
             ToggleFullscreen();
         input_events_.push_back(*in);
