@@ -142,44 +142,20 @@ void HoleOverlay::KeepTextsOnCanvas(engine::GameObject& shown) {
     for (size_t i = 0; i < shown.childCount(); ++i) {
         engine::GameObject* c = shown.GetChild(i);
         if (c->name() == "Bubble" || c->name() == "Text1") KeepOnCanvas(*c);
-        if (c->name() == "Arrow") KeepHandOnCanvas(*c);
+        // The hand slid in at the edge still lands on the target, a little further inside.
+        if (c->name() == "Arrow") KeepOnCanvas(*c, 0);
     }
 }
-
-void KeepHandOnCanvas(engine::GameObject& hand) {
-    auto* image = hand.GetComponent<engine::Image>();
-    const engine::RectF r = hand.placement().DrawRect();
-    if (image && image->sprite == kHand && r.x + r.w > engine::kCanvasWidth) {
-        // Past the right edge the other hand points from the left, mirrored about the target.
-        image->sprite = std::string(kHandFromLeft);
-        hand.rectTransform.anchoredPosition.x = -hand.rectTransform.anchoredPosition.x;
-    } else if (image && image->sprite == kHandFromLeft && r.x < 0) {
-        image->sprite = std::string(kHand);
-        hand.rectTransform.anchoredPosition.x = -hand.rectTransform.anchoredPosition.x;
-    }
-    KeepOnCanvas(hand, 0);
-}
-
-namespace {
 
 // Where the finger is in the hand's picture, as fractions of its size from the top left.
 constexpr engine::Vec2 kTip{40.0f / 128, 30.0f / 128};
 
-bool FromLeft(const engine::GameObject& hand) {
-    const auto* image = hand.GetComponent<engine::Image>();
-    return image && image->sprite == kHandFromLeft;
-}
-
-}  // namespace
-
 engine::Vec2 HandTip(const engine::GameObject& hand) {
     const engine::RectF r = hand.placement().DrawRect();
-    const float tx = FromLeft(hand) ? 1 - kTip.x : kTip.x;
-    return {r.x + r.w * tx, r.y + r.h * kTip.y};
+    return {r.x + r.w * kTip.x, r.y + r.h * kTip.y};
 }
 
 void PointHandAt(engine::GameObject& hand, const engine::GameObject& target) {
-    if (auto* image = hand.GetComponent<engine::Image>()) image->sprite = std::string(kHand);
     const engine::RectF t = target.placement().DrawRect();
     engine::RectTransform& rt = hand.rectTransform;
     const engine::Vec2 size = rt.sizeDelta;
@@ -188,11 +164,5 @@ void PointHandAt(engine::GameObject& hand, const engine::GameObject& target) {
     rt.pivot = {0.5f, 0.5f};
     rt.anchoredPosition = {tip.x + size.x * (0.5f - kTip.x),
                            engine::kCanvasHeight - (tip.y + size.y * (0.5f - kTip.y))};
-    if (hand.placement().DrawRect().x + size.x > engine::kCanvasWidth) {
-        // Mirrored about the finger.
-        if (auto* image = hand.GetComponent<engine::Image>())
-            image->sprite = std::string(kHandFromLeft);
-        rt.anchoredPosition.x = tip.x - size.x * (0.5f - kTip.x);
-    }
     KeepOnCanvas(hand, 0);
 }

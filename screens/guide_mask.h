@@ -1,8 +1,6 @@
 #pragma once
 // The hole of the tutorial and the feature guides: a full-screen dimmed overlay that catches
 // every touch except those inside one rectangle placed over the control the player must use.
-#include <string_view>
-
 #include "engine/draw_list.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
@@ -43,16 +41,8 @@ void CoverTarget(engine::GameObject& step, const engine::GameObject& target);
 // pixels inside the canvas: an instruction next to a target at the edge stays readable.
 void KeepOnCanvas(engine::GameObject& o, float margin = 16);
 
-// The pointing hand of the steps: its finger at the top left, so it sits below and right of
-// what it points at; the other one is its mirror image, for targets at the right edge.
-inline constexpr std::string_view kHand = "Sprites/UI/pointer_hand";
-inline constexpr std::string_view kHandFromLeft = "Sprites/UI/pointer_hand_left";
-
-// Keeps a pointing hand whole on the canvas: one that would leave it at the right edge changes
-// to the other hand on the other side of the same point; one left over goes the least inside.
-void KeepHandOnCanvas(engine::GameObject& hand);
-
-// The canvas point (y down) the finger of `hand` touches.
+// The canvas point (y down) the finger of the pointing hand `hand` touches: the top left of
+// its picture.
 engine::Vec2 HandTip(const engine::GameObject& hand);
 
 // Puts `hand` (a child of a full-canvas object) with its finger on the lower middle of
