@@ -312,7 +312,12 @@ TEST_F(TutorialScene, EveryStepsHandLiesOnTheCanvasAndPointsAtItsTarget) {
     ExpectHandsOnCanvas("arm");
     PlayArm();
     ExpectHandsOnCanvas("time travel button");
-    PlayTimeTravel();
+    TapHole();
+    ASSERT_TRUE(Shown("step5"));
+    ExpectHandsOnCanvas("free time travel");
+    TapHole();
+    Advance(0.3);  // the reward dialog's pop-in
+    TapOn("Canvas/Top/AwardPanel/Kuang/Comfirm_Button");
     ExpectHandsOnCanvas("Upgrade tab");
     points_at_target("step901");
     TapHole();
