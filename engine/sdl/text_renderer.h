@@ -30,6 +30,16 @@ struct TextBlock {
     int w = 0, h = 0;
 };
 
+// The logical size a text's block takes when drawn at `scale` output pixels per logical pixel,
+// after it grew as far as its box allows (DrawText::grow).
+struct TextExtent {
+    float w = 0, h = 0;
+};
+TextExtent MeasureText(FontManager& fonts, const DrawText& text, float scale);
+
+// Where a block of `w` x `h` logical pixels lands in the text's rect by its alignment.
+RectF PlaceTextBlock(const DrawText& text, float w, float h);
+
 class TextRenderer {
   public:
     TextRenderer(SDL_Renderer* renderer, FontManager& fonts, RenderCounters& counters);
