@@ -8,7 +8,7 @@
 namespace {
 
 constexpr float kLine = 6;        // the outline's width in canvas pixels
-constexpr float kCheckSize = 44;  // the check mark's side
+constexpr float kCheckSize = 40;  // the check mark's side
 const engine::Color kMarkColour{1.0f, 0.86f, 0.35f, 1};
 
 engine::GameObject* Piece(engine::GameObject& parent, const char* name, engine::Vec2 anchor_min,
@@ -45,9 +45,10 @@ engine::GameObject* MakeMark(engine::GameObject& button) {
                         {"Right", {1, 0}, {1, 1}, {1, 0.5f}, {kLine, 0}}};
     for (const Bar& b : bars)
         Fill(*Piece(*mark, b.name, b.min, b.max, b.pivot, b.size), "", kMarkColour);
+    // Centred near the corner, mostly on the frame, so that it keeps clear of the caption.
     engine::GameObject* check =
-        Piece(*mark, "Check", {1, 1}, {1, 1}, {1, 1}, {kCheckSize, kCheckSize});
-    check->rectTransform.anchoredPosition = {-kLine, -kLine};
+        Piece(*mark, "Check", {1, 1}, {1, 1}, {0.5f, 0.5f}, {kCheckSize, kCheckSize});
+    check->rectTransform.anchoredPosition = {-8, -8};
     Fill(*check, "Sprites/UI/icon_check", {1, 1, 1, 1});
     return mark;
 }

@@ -28,7 +28,7 @@ class AffordableCue : public ScreenScene {
         EXPECT_NE(o, nullptr) << name;
         return o;
     }
-    // Whether the check mark is drawn inside the button's drawn place this frame.
+    // Whether the check mark is drawn on the button's drawn place this frame.
     bool CueDrawn(engine::GameObject* button) {
         if (!button) return false;
         const engine::RectF place = button->placement().DrawRect();
@@ -36,9 +36,9 @@ class AffordableCue : public ScreenScene {
         for (const engine::DrawCommand& c : list.commands) {
             const auto* image = std::get_if<engine::DrawImage>(&c);
             if (!image || image->sprite != "Sprites/UI/icon_check") continue;
-            const engine::RectF& r = image->rect;
-            if (r.x >= place.x && r.y >= place.y && r.x + r.w <= place.x + place.w + 0.5f &&
-                r.y + r.h <= place.y + place.h + 0.5f)
+            const float x = image->rect.x + image->rect.w / 2,
+                        y = image->rect.y + image->rect.h / 2;
+            if (x >= place.x && y >= place.y && x <= place.x + place.w && y <= place.y + place.h)
                 return true;
         }
         return false;
