@@ -108,27 +108,50 @@ class TextSize : public ScreenScene {
     engine::sdl::FontManager fonts;
 };
 
-// The screens a player reaches from the main screen with one tap, by the button that opens each.
-const char* const kScreens[] = {
-    "",  // the main screen itself
-    "Canvas/Bot/MainScreen/BotPanel/Tabs/Tab1",
-    "Canvas/Bot/MainScreen/BotPanel/Tabs/Tab2",
-    "Canvas/Bot/MainScreen/BotPanel/Tabs/Tab3",
-    "Canvas/Bot/MainScreen/BotPanel/Tabs/Tab4",
-    "Canvas/Bot/MainScreen/BotPanel/Tabs/Tab5",
-    "Canvas/Bot/MainScreen/TopPanel/TopBar/Setting_Button",
-    "Canvas/Bot/MainScreen/TopPanel/TopBar/Store_Button",
-    "Canvas/Bot/MainScreen/LeftPanel/button_Left1",
-    "Canvas/Bot/MainScreen/LeftPanel/button_Left3",
-    "Canvas/Bot/MainScreen/LeftPanel/button_Left4",
-    "Canvas/Bot/MainScreen/LeftPanel/button_Left5",
-    "Canvas/Bot/MainScreen/LeftPanel/button_Left6",
+// The screens a player reaches from the main screen, by the buttons tapped on the way; "login"
+// brings the day's login reward back up.
+struct Screen {
+    const char* name;
+    std::vector<std::string> taps;
+    const char* shows = "Canvas/Bot/MainScreen";  // what is up at the end
+};
+
+const std::string kTop = "Canvas/Bot/MainScreen/TopPanel/TopBar/";
+const std::string kTabs = "Canvas/Bot/MainScreen/BotPanel/Tabs/";
+const std::string kSide = "Canvas/Bot/MainScreen/LeftPanel/";
+
+const Screen kScreens[] = {
+    {"MainScreen", {}},
+    {"Mecha", {kTabs + "Tab1"}},
+    {"Armour", {kTabs + "Tab2"}},
+    {"Weapon", {kTabs + "Tab3"}},
+    {"Power", {kTabs + "Tab4"}},
+    {"Skills", {kTabs + "Tab5"}},
+    {"Settings", {kTop + "Setting_Button"}, "Canvas/Mid/SettingPanel"},
+    {"Statistics",
+     {kTop + "Setting_Button", "Canvas/Mid/SettingPanel/Kuang/Statistics"},
+     "Canvas/Mid/StatsPanel"},
+    {"Shop", {kTop + "Store_Button"}, "Canvas/Mid/StorePanel"},
+    // The free gems pay at once and show the reward dialog; gems for energy ask to confirm.
+    {"Reward",
+     {kTop + "Store_Button", "Canvas/Mid/StorePanel/bk/Scroll View/Content/Button1"},
+     "Canvas/Top/AwardPanel"},
+    {"ShopConfirm",
+     {kTop + "Store_Button", "Canvas/Mid/StorePanel/bk/Scroll View/Content/Button2"},
+     "Canvas/Top/ComformPanel"},
+    {"DailyTasks", {kSide + "button_Left1"}, "Canvas/Mid/DailyTask"},
+    {"TimeTravel", {kSide + "button_Left3"}, "Canvas/Mid/TimeTravel"},
+    {"Allspark", {"Canvas/Bot/MainScreen/TopPanel/Fire_Button"}, "Canvas/Mid/FirePanel"},
+    {"LuckyDraw", {kSide + "button_Left4"}, "Canvas/Mid/LuckyTimePanel"},
+    {"FeverTime", {kSide + "button_Left5"}, "Canvas/Mid/CrazyPanel"},
+    {"MechaPanel", {kSide + "button_Left6"}, "Canvas/Mid/RobotPanel"},
+    {"LoginReward", {"login"}, "Canvas/Mid/DailyPrice"},
 };
 
 struct Shot {
     int language;
     float scale;
-    const char* opener;
+    const Screen* screen;
 };
 
 class TextSizeOn : public TextSize, public ::testing::WithParamInterface<Shot> {};
@@ -136,12 +159,18 @@ class TextSizeOn : public TextSize, public ::testing::WithParamInterface<Shot> {
 TEST_P(TextSizeOn, NoTextLiesOverAnother) {
     const Shot& shot = GetParam();
     world->setTextScale(shot.scale);
+    player().diamond = 2500;  // the shop's gem purchases ask to confirm
     EventCenter::GetInstance().EvenTrigger("ChangeLan", shot.language);
-    if (*shot.opener) {
-        ASSERT_TRUE(Shown(shot.opener));
-        TapOn(shot.opener);
+    for (const std::string& tap : shot.screen->taps) {
+        if (tap == "login") {
+            At(kLogin)->SetActive(true);
+        } else {
+            ASSERT_TRUE(Shown(tap)) << tap;
+            TapOn(tap);
+        }
         Settle();
     }
+    ASSERT_TRUE(Shown(shot.screen->shows)) << shot.screen->shows;
     for (const std::string& o : Overlaps()) ADD_FAILURE() << o;
 }
 
@@ -149,19 +178,15 @@ std::vector<Shot> Shots() {
     std::vector<Shot> out;
     for (int language : {0, 1})
         for (float scale : {1.0f, 1.5f})
-            for (const char* opener : kScreens) out.push_back({language, scale, opener});
+            for (const Screen& screen : kScreens) out.push_back({language, scale, &screen});
     return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TextSizeOn, ::testing::ValuesIn(Shots()),
                          [](const ::testing::TestParamInfo<Shot>& info) {
-                             std::string name = info.param.language == 0 ? "Chinese" : "English";
-                             name += std::to_string(int(info.param.scale * 100));
-                             std::string opener = info.param.opener;
-                             opener = opener.substr(opener.rfind('/') + 1);
-                             for (char& ch : opener)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name + (opener.empty() ? "MainScreen" : opener);
+                             return std::string(info.param.language == 0 ? "Chinese" : "English") +
+                                    std::to_string(int(info.param.scale * 100)) +
+                                    info.param.screen->name;
                          });
 
 }  // namespace
