@@ -113,7 +113,7 @@ bool SameText(const DrawText& a, const DrawText& b) {
     return a.rect == b.rect && a.rotation_deg == b.rotation_deg && a.pivot_x == b.pivot_x &&
            a.pivot_y == b.pivot_y && a.text == b.text && a.font == b.font && a.size == b.size &&
            a.color == b.color && a.align == b.align && a.rich == b.rich && a.wrap == b.wrap &&
-           a.line_spacing == b.line_spacing;
+           a.line_spacing == b.line_spacing && a.grow == b.grow;
 }
 
 // Whether two commands draw the same pixels (clips aside).
@@ -621,10 +621,7 @@ SdlRenderBackend::TextPlace SdlRenderBackend::PlaceText(const DrawText& t) {
     const TextBlock& block = text_.Get(t, scale_);
     if (!block.texture) return {};
     const float w = float(block.w) / scale_, h = float(block.h) / scale_;
-    const int slot_x = static_cast<int>(t.align) % 3, slot_y = static_cast<int>(t.align) / 3;
-    const float x = t.rect.x + (slot_x == 0 ? 0 : slot_x == 1 ? (t.rect.w - w) / 2 : t.rect.w - w);
-    const float y = t.rect.y + (slot_y == 0 ? 0 : slot_y == 1 ? (t.rect.h - h) / 2 : t.rect.h - h);
-    return {block.texture, RectF{x, y, w, h}};
+    return {block.texture, PlaceTextBlock(t, w, h)};
 }
 
 void SdlRenderBackend::DrawTextCommand(const DrawText& t) {
