@@ -15,7 +15,10 @@ namespace {
 
 const std::string kMain = "Canvas/Bot/MainScreen";
 const std::string kMenu = kMain + "/LeftPanel/";
-constexpr const char* kFrame = "Sprites/UI/dialog_frame";
+// The one frame, drawn at a dialog's shape and at a tall panel's.
+bool IsFrame(const std::string& sprite) {
+    return sprite == "Sprites/UI/dialog_frame" || sprite == "Sprites/UI/dialog_frame_tall";
+}
 
 class PanelLook : public ScreenScene {
   protected:
@@ -62,7 +65,7 @@ class PanelLook : public ScreenScene {
 
         std::vector<engine::GameObject*> frames;
         for (engine::Image* i : panel->GetComponentsInChildren<engine::Image>(false))
-            if (i->sprite == kFrame) frames.push_back(&i->gameObject());
+            if (IsFrame(i->sprite)) frames.push_back(&i->gameObject());
         ASSERT_EQ(frames.size(), 1u);
         const engine::RectF f = frames[0]->placement().DrawRect();
 
