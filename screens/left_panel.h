@@ -7,6 +7,7 @@
 // panel that is not there makes its button only click.
 #include <any>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
