@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "screens/dialog_preview.h"
+#include "screens/key_map.h"
 #include "tests/screens/screen_scene.h"
 
 namespace {
@@ -113,6 +114,7 @@ TEST_F(PanelLook, EveryPanelDimsTheWholeScreenTheSameWayUnderOneFrame) {
             Settle();
         };
     };
+    KeyMap keys;
     const Case cases[] = {
         {"Canvas/Mid/DailyTask", menu("button_Left1"), {}},
         {"Canvas/Mid/Reborn", menu("button_Left2"), {}},
@@ -133,6 +135,15 @@ TEST_F(PanelLook, EveryPanelDimsTheWholeScreenTheSameWayUnderOneFrame) {
         {"Canvas/Top/ComformPanel", preview("confirm"), {}},
         {"Canvas/Top/EnergyBox/PriceWindow", preview("energybox"), {}},
         {"Canvas/Top/EnergyBox/PriceConfirm", preview("warning"), {}},
+        // The desktop's keys, from F1.
+        {"Canvas/System/KeyHelp",
+         [&] {
+             world->input().PressKey(engine::Key::F1, false);
+             keys.Apply(*world);
+             Frame();
+             Settle();
+         },
+         {}},
         // An hour away brings the welcome back.
         {"Canvas/Mid/OffPanel",
          [this] {
