@@ -415,6 +415,26 @@ inline uint64_t Digits8(uint64_t v) {
     return x + kZeros;
 }
 
+// A 64-bit income as the three words of eight digits the tick adds. The same income comes
+// tick after tick, so the last one's words are kept and its digits not worked out again.
+struct IncomeWords {
+    int64_t income = -1;
+    uint64_t low = kZeros, middle = kZeros, high = kZeros;
+};
+
+const IncomeWords& WordsOf(int64_t c) {
+    thread_local IncomeWords last;
+    if (last.income == c) return last;
+    const uint64_t income = static_cast<uint64_t>(c);
+    const uint64_t upper = income / kTen8;
+    // Incomes mostly have fewer than 17 digits: their upper words are zeros.
+    last.low = Digits8(income % kTen8);
+    last.middle = upper == 0 ? kZeros : Digits8(upper % kTen8);
+    last.high = upper < kTen8 ? kZeros : Digits8(upper / kTen8);
+    last.income = c;
+    return last;
+}
+
 // Three-way comparison of two checked digit texts; a longer text is the larger number.
 int Compare(std::string_view a, std::string_view b) {
     if (!AllDigits(a)) ThrowFormat(a);
@@ -507,12 +527,8 @@ void LongLong::PlusInPlace(std::string& a, int64_t c) {
     // The tick: the income's digits, as three words, go onto the energy's last 24 digits in
     // three word additions; only a sum that carries out of them (one time in many) reaches
     // the digits in front.
-    const uint64_t income = static_cast<uint64_t>(c);
-    const uint64_t upper = income / kTen8;
-    // Incomes mostly have fewer than 17 digits: their upper words are zeros.
-    const uint64_t c0 = Digits8(income % kTen8);
-    const uint64_t c1 = upper == 0 ? kZeros : Digits8(upper % kTen8);
-    const uint64_t c2 = upper < kTen8 ? kZeros : Digits8(upper / kTen8);
+    const IncomeWords& words = WordsOf(c);
+    const uint64_t c0 = words.low, c1 = words.middle, c2 = words.high;
     const size_t head = a.size() - kTail;
     char* tail = a.data() + head;
     const uint64_t w0 = Load8(tail + 16), w1 = Load8(tail + 8), w2 = Load8(tail);

@@ -472,6 +472,27 @@ TEST_P(LongLongTest, SumsOfEverySizeAndCarryMatchGmp) {
     }
 }
 
+// The tick keeps the last income's digits between calls: an income repeated, changed and
+// come back must still add its own digits every time.
+TEST_P(LongLongTest, TicksOfRepeatedAndChangingIncomesMatchGmp) {
+    Gmp gmp;
+    const int64_t incomes[] = {5, 5, 5, kMax, kMax, 5, 99999999, 100000000, 0, 0, 5, -1};
+    for (const std::string& start : {std::string(30, '9'), "1" + std::string(40, '0')}) {
+        std::string energy = start;
+        for (int64_t income : incomes) {
+            if (income < 0) {
+                const std::string before = energy;
+                EXPECT_THROW(LongLong::PlusInPlace(energy, income), BigNumberFormatError);
+                EXPECT_EQ(energy, before);
+                continue;
+            }
+            const std::string expected = gmp.Sum(energy, income);
+            LongLong::PlusInPlace(energy, income);
+            ASSERT_EQ(energy, expected) << "+= " << income;
+        }
+    }
+}
+
 #endif
 
 }  // namespace
