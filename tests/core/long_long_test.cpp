@@ -334,8 +334,9 @@ TEST_P(LongLongTest, FormatErrorLeavesTheEnergyUnchanged) {
     EXPECT_EQ(energy, start);
 }
 
-// The tick's add of a 64-bit income works on the energy's last 24 digits at once: carries out
-// of them, runs of nines they stop in, and bad characters just in front of them.
+// The tick's add of a 64-bit income works on the energy's last 24 digits at once (a shorter
+// energy behind zeros): carries out of them, runs of nines they stop in, and bad characters
+// in them or just in front of them.
 TEST_P(LongLongTest, TheTicksAddCarriesOutOfItsWindowOnlyThroughDigits) {
     struct Case {
         std::string energy;
@@ -353,6 +354,10 @@ TEST_P(LongLongTest, TheTicksAddCarriesOutOfItsWindowOnlyThroughDigits) {
              std::string(23, '0')},
         {"000000000000000000000000099", 1, "000000000000000000000000100"},
         {std::string(30, '9'), kMax, "1000000000009223372036854775806"},
+        {"0005", 1, "0006"},
+        {"5", kMax, "9223372036854775812"},
+        {std::string(23, '9'), 1, "1" + std::string(23, '0')},
+        {std::string(23, '9'), kMax, "100009223372036854775806"},
     };
     for (const Case& c : cases) {
         std::string energy = c.energy;
@@ -361,7 +366,8 @@ TEST_P(LongLongTest, TheTicksAddCarriesOutOfItsWindowOnlyThroughDigits) {
     }
     for (const std::string& bad :
          {"1x" + nines24, "9/" + std::string(30, '9'), "12345" + std::string(23, '0') + ":",
-          std::string(10, '1') + "-" + std::string(20, '2')}) {
+          std::string(10, '1') + "-" + std::string(20, '2'), std::string("12a4"), std::string("-5"),
+          "9" + std::string(21, '9') + " "}) {
         std::string energy = bad;
         EXPECT_THROW(LongLong::PlusInPlace(energy, kMax), BigNumberFormatError) << bad;
         EXPECT_EQ(energy, bad);
