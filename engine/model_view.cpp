@@ -629,31 +629,44 @@ void ModelView::AppendDraw(const RectF& rect, const Color& color, DrawList& out)
     AppendBytes(inputs, rect);
     const Affine placed = rotation * Affine::Scale({scale, scale, scale});
     AppendMeshInputs(*model, model->root, placed, nullptr, slotMaterial, shade, inputs, nullptr);
-    Vec2 shift{0, 0};
     const bool same = last_.valid && inputs == last_.inputs && shade == last_.shade;
-    if (!same || (position != last_.position &&
-                  !ShiftedDrawing(last_.box, last_.position, position, projector, shift))) {
-        DrawTriangles made;
-        made.vertices.swap(last_.vertices);
-        made.vertices.clear();
-        DrawModel(*model, RootTransform(), projector, shade, made, slotMaterial);
-        last_.vertices.swap(made.vertices);
-        last_.inputs.swap(inputs);
-        last_.shade = shade;
+    Vec2 shift{0, 0};
+    bool reuse = same && last_.kept && position == last_.position;
+    if (same && last_.kept && !reuse) {
+        if (last_.box.empty()) {
+            std::vector<unsigned char> unused;
+            AppendMeshInputs(*model, model->root, placed, nullptr, slotMaterial, shade, unused,
+                             &last_.box);
+        }
+        reuse = ShiftedDrawing(last_.box, last_.position, position, projector, shift);
+    }
+    DrawTriangles tris;
+    if (reuse) {
+        tris.vertices = last_.vertices;
+        if (shift.x != 0 || shift.y != 0) {
+            for (TriangleVertex& v : tris.vertices) v.x += shift.x, v.y += shift.y;
+        }
+    } else {
+        DrawModel(*model, RootTransform(), projector, shade, tris, slotMaterial);
+        ++last_.made;
+        if (!same) {
+            last_.inputs.swap(inputs);
+            last_.shade = shade;
+        }
+        last_.valid = true;
         last_.position = position;
         last_.box = Bounds{};
-        std::vector<unsigned char> unused;
-        AppendMeshInputs(*model, model->root, placed, nullptr, slotMaterial, shade, unused,
-                         &last_.box);
-        last_.valid = true;
-        ++last_.made;
+        // A model changing frame after frame (turning) hands its triangles on instead of
+        // keeping a copy; the first frame it stands still keeps them again.
+        last_.changes = same ? 0 : last_.changes + 1;
+        last_.kept = last_.changes < 2;
+        if (last_.kept) {
+            last_.vertices = tris.vertices;
+        } else {
+            last_.vertices.clear();
+        }
     }
-    if (last_.vertices.empty()) return;
-    DrawTriangles tris;
-    tris.vertices = last_.vertices;
-    if (shift.x != 0 || shift.y != 0) {
-        for (TriangleVertex& v : tris.vertices) v.x += shift.x, v.y += shift.y;
-    }
+    if (tris.vertices.empty()) return;
     if (color != Color{}) {
         for (TriangleVertex& v : tris.vertices) v.color = v.color * color;
     }

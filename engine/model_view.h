@@ -94,7 +94,9 @@ class ModelView : public CustomGraphic {
         std::vector<unsigned char> inputs, scratch;
         ShadeSettings shade;
         Vec3 position;
-        Bounds box;
+        Bounds box;         // worked out when first needed
+        bool kept = false;  // `vertices` holds the triangles
+        int changes = 0;    // frames in a row whose inputs changed
         std::vector<TriangleVertex> vertices;
         uint64_t made = 0;
     };

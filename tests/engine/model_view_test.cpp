@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -273,6 +274,26 @@ TEST(ModelViewReuse, AViewDrawsWhatAFreshDrawOfItsInputsGivesAfterEveryChange) {
         if (c.made) {
             EXPECT_NE(after, before) << "the change shows";
         }
+    }
+}
+
+TEST(ModelViewReuse, ATurningViewThatStopsIsDrawnRightAndReusedOnceStill) {
+    ModelView view;
+    view.model = TwoParts();
+    view.ownPose = Front();
+    const float turns[] = {0, 10, 20, 30, 30, 30, 40, 40};
+    const bool made[] = {true, true, true, true, true, false, true, false};
+    for (size_t i = 0; i < std::size(turns); ++i) {
+        SCOPED_TRACE(i);
+        view.rotation = Affine::Rotation({0, 1, 0}, turns[i]);
+        const uint64_t before = view.trianglesMade();
+        DrawList list;
+        view.AppendDraw(kRect, Color{}, list);
+        EXPECT_EQ(view.trianglesMade() - before, made[i] ? 1u : 0u);
+        DrawTriangles fresh;
+        DrawModel(*view.model, view.RootTransform(), Projector(view.ownPose, kRect), view.shade,
+                  fresh, view.slotMaterial);
+        EXPECT_EQ(std::get<DrawTriangles>(list.commands.at(1)).vertices, fresh.vertices);
     }
 }
 
