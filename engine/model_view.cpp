@@ -624,12 +624,12 @@ void ModelView::AppendDraw(const RectF& rect, const Color& color, DrawList& out)
     // from its position for that.
     std::vector<unsigned char>& inputs = last_.scratch;
     inputs.clear();
-    AppendBytes(inputs, model.get());
     AppendBytes(inputs, pose);
     AppendBytes(inputs, rect);
     const Affine placed = rotation * Affine::Scale({scale, scale, scale});
     AppendMeshInputs(*model, model->root, placed, nullptr, slotMaterial, shade, inputs, nullptr);
-    const bool same = last_.valid && inputs == last_.inputs && shade == last_.shade;
+    const bool same =
+        last_.valid && model == last_.model && inputs == last_.inputs && shade == last_.shade;
     Vec2 shift{0, 0};
     bool reuse = same && last_.kept && position == last_.position;
     if (same && last_.kept && !reuse) {
@@ -651,6 +651,7 @@ void ModelView::AppendDraw(const RectF& rect, const Color& color, DrawList& out)
         ++last_.made;
         if (!same) {
             last_.inputs.swap(inputs);
+            last_.model = model;
             last_.shade = shade;
         }
         last_.valid = true;

@@ -88,9 +88,12 @@ class ModelView : public CustomGraphic {
   private:
     // The last triangles made (before the draw's colour) and the bytes of what they were made
     // from: the placement of every mesh apart from the view's position, the materials' looks,
-    // camera and rect; and the position and the box of the model's corners around it.
+    // camera and rect; and the position and the box of the model's corners around it. A
+    // model's meshes are taken as fixed once it is the view's.
     struct LastDraw {
         bool valid = false;
+        // Held, so that another model made where a dropped one was is not taken for it.
+        std::shared_ptr<Model> model;
         std::vector<unsigned char> inputs, scratch;
         ShadeSettings shade;
         Vec3 position;

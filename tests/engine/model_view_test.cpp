@@ -239,6 +239,12 @@ TEST(ModelViewReuse, AViewDrawsWhatAFreshDrawOfItsInputsGivesAfterEveryChange) {
              v.model->root.Find("Chest")->material->SetFloat("Vector1_69171069", 0);
          },
          true},
+        {"the view takes another model",
+         [](ModelView& v, Material&, RectF&) {
+             v.model = TwoParts();
+             v.model->palette = {{0.2f, 0.8f, 0.2f, 1}};
+         },
+         true},
         {"the light turns",
          [](ModelView& v, Material&, RectF&) {
              v.shade.toLight = Normalize({1, 1, 0});
