@@ -29,6 +29,23 @@ SDL_Color FastSdl(const Color& c) {
     return SDL_Color{FastChannel(c.r), FastChannel(c.g), FastChannel(c.b), FastChannel(c.a)};
 }
 
+// Whether the first n corners of `now` are those of `was` all moved by one offset (to within
+// a hundredth of a canvas pixel, what adding it in floats leaves), with the same shades.
+bool MovedAlike(const std::vector<TriangleVertex>& now, size_t n,
+                const std::vector<TriangleVertex>& was) {
+    if (was.size() != n || n == 0) return false;
+    constexpr float kSlack = 0.01f;
+    const float dx = now[0].x - was[0].x, dy = now[0].y - was[0].y;
+    bool alike = true;
+    for (size_t i = 0; i < n; ++i) {
+        const TriangleVertex& a = now[i];
+        const TriangleVertex& b = was[i];
+        alike &= std::abs(a.x - b.x - dx) <= kSlack && std::abs(a.y - b.y - dy) <= kSlack &&
+                 a.color == b.color && a.u == b.u && a.v == b.v;
+    }
+    return alike;
+}
+
 // A logical rect moved onto whole output pixels: `dst` covers exactly `w` x `h` of them, so a
 // texture of that size is copied one to one (sharp, and the fast path of every renderer).
 struct PixelRect {
@@ -330,6 +347,7 @@ void SdlRenderBackend::ComputeBoxes(const DrawList& list) {
     }
     clips_.clear();
     layers_.resize(size_t(layers));
+    sources_.resize(size_t(layers));
     layer_ready_.assign(size_t(layers), false);
 }
 
@@ -585,8 +603,23 @@ void SdlRenderBackend::DrawTrianglesCommand(const DrawTriangles& tris, size_t in
         TriangleLayer& picture = layers_[layer];
         if (!layer_ready_[layer]) {
             layer_ready_[layer] = true;
-            convert();
-            const auto result = picture.Prepare(vertices_, boxes_[index].clip);
+            LayerSource& source = sources_[layer];
+            auto result = TriangleLayer::Result::Moved;
+            const TriangleVertex& first = tris.vertices[0];
+            bool looked = false;
+            if (source.scale != scale_ || !MovedAlike(tris.vertices, n, source.vertices) ||
+                !picture.PrepareShifted({first.x * scale_, first.y * scale_}, boxes_[index].clip)) {
+                convert();
+                result = picture.Prepare(vertices_, boxes_[index].clip);
+                looked = true;
+            }
+            // Triangles the picture stands for (drawn from them, or found to be its own moved):
+            // the next ones moved alike from them stand for it too.
+            if (looked && result != TriangleLayer::Result::Empty) {
+                source.vertices.assign(tris.vertices.begin(),
+                                       tris.vertices.begin() + std::ptrdiff_t(n));
+                source.scale = scale_;
+            }
             if (result == TriangleLayer::Result::Drawn) ++counters_.triangle_pictures_drawn;
             if (result == TriangleLayer::Result::Moved) ++counters_.triangle_pictures_moved;
         }
