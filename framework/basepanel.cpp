@@ -22,17 +22,36 @@ void Basepanel::on_awake() {
     on_panel_awake();
 }
 
+bool Basepanel::HasBackdrop() const {
+    const auto* back = gameObject().GetComponent<engine::Image>();
+    return back && back->sprite.empty();
+}
+
 void Basepanel::TweenScale(float from, float to, float seconds) {
     // A close still shrinking must not fight the next open (or the other way round).
     scale_tween_.Kill();
-    engine::RectTransform& rt = gameObject().rectTransform;
-    rt.localScale = {from, from};
+    // A panel with a backdrop keeps it whole and still, so it covers the screen and takes the
+    // taps from the first frame; only what lies on it (the frame) pops in and out.
+    std::vector<engine::Handle<engine::GameObject>> grown;
+    if (HasBackdrop()) {
+        for (size_t i = 0; i < gameObject().childCount(); ++i)
+            grown.emplace_back(gameObject().GetChild(i));
+    } else {
+        grown.emplace_back(&gameObject());
+    }
+    auto apply = [grown](float s) {
+        for (const auto& h : grown)
+            if (h) h->rectTransform.localScale = {s, s};
+    };
+    apply(from);
     scale_tween_ = engine::World::Current().tweens().To(
-        owner(), [&rt] { return rt.localScale.x; },
-        [&rt](float s) {
-            rt.localScale = {s, s};
+        owner(),
+        [grown, from] {
+            for (const auto& h : grown)
+                if (h) return h->rectTransform.localScale.x;
+            return from;
         },
-        to, seconds);
+        apply, to, seconds);
 }
 
 void Basepanel::OpenAnimation(std::function<void()> callback) {

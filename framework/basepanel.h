@@ -41,7 +41,8 @@ class Basepanel : public engine::Component {
         }
     }
 
-    // Pops the panel in from scale 0 to 1; `callback` runs at once, not when the pop ends.
+    // Pops the panel in from scale 0 to 1 (a panel with a backdrop: what lies on the backdrop,
+    // which covers the screen at once); `callback` runs at once, not when the pop ends.
     void OpenAnimation(std::function<void()> callback = {});
     // Hides the panel at once (the shrink plays on while hidden), with the click sound;
     // `callback` runs at once.
@@ -59,6 +60,8 @@ class Basepanel : public engine::Component {
     // descendants are not yet marked active in the hierarchy, so that flag cannot be used.
     bool ShownWithPanel(const engine::GameObject& o) const;
     void on_awake() final;
+    // Whether the panel's own picture is a plain fill: the backdrop over the whole screen.
+    bool HasBackdrop() const;
     void TweenScale(float from, float to, float seconds);
 
     engine::TweenHandle scale_tween_;

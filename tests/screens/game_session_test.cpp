@@ -207,6 +207,8 @@ TEST_F(Session, AdNoticesShowOnTheirOwnLayer) {
 TEST_F(Session, ATapInTheStartedGameShowsItsFloatingNumberOnTheTopLayer) {
     GameSession s(options);
     ASSERT_GT(RunUntilInteractive(s), 0);
+    // The day's login reward covers the crystal from its first frame.
+    TakeLoginReward(s);
     ASSERT_TRUE(s.TapCrystal());
     s.Frame(1.0 / 30);
     engine::GameObject* layer = s.world().Find("Canvas/Top");

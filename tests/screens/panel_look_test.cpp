@@ -1,6 +1,7 @@
 // Every panel and dialog of the game scene, opened the way the player opens it: one dim backdrop
 // over the whole screen under it, one ornate frame, and no tap beside the frame reaching the
 // main screen underneath.
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -171,6 +172,52 @@ TEST_F(PanelLook, EveryPanelDimsTheWholeScreenTheSameWayUnderOneFrame) {
     engine::Connection c = crystal->onClick.Connect([&heard] { ++heard; });
     TapOn(&crystal->gameObject());
     EXPECT_EQ(heard, 1);
+}
+
+// While a panel pops in, its backdrop already covers the whole screen and takes the taps: a tap
+// on a main-screen button at its drawn place reaches nothing under it, the edge of the screen
+// included (the Daily Task button beside the growing login reward).
+TEST_F(PanelLook, TapsDuringThePopInStayOnTheBackdrop) {
+    LoadGame();
+    engine::GameObject* login = At(kLogin);
+    ASSERT_TRUE(login && login->activeInHierarchy());
+    struct Case {
+        const char* panel;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {kLogin, [] {}},  // up from the first frame of a new day
+        {"Canvas/Mid/SettingPanel", [this] { TapOn(At(kMain)->FindShown("Setting_Button")); }},
+        {"Canvas/Mid/CrazyPanel", [this] { TapOn(kMenu + "button_Left5"); }},
+    };
+    const char* under[] = {"button_Left1", "button_Left6", "button_Left3"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        c.open();
+        engine::GameObject* panel = At(c.panel);
+        ASSERT_TRUE(panel && panel->activeInHierarchy());
+        ASSERT_GT(panel->childCount(), 0u);
+        for (const char* name : under) {
+            SCOPED_TRACE(name);
+            // Still growing.
+            ASSERT_LT(std::min(panel->rectTransform.localScale.x,
+                               panel->GetChild(0)->rectTransform.localScale.x),
+                      1.0f);
+            EXPECT_EQ(panel->placement().DrawRect(),
+                      (engine::RectF{0, 0, engine::kCanvasWidth, engine::kCanvasHeight}));
+            auto* b = Get<engine::Button>(kMenu + name);
+            ASSERT_NE(b, nullptr);
+            int heard = 0;
+            engine::Connection heard_it = b->onClick.Connect([&heard] { ++heard; });
+            TapOn(&b->gameObject());
+            EXPECT_EQ(heard, 0);
+        }
+        EXPECT_FALSE(Shown("Canvas/Mid/DailyTask"));
+        Settle();
+        panel->SetActive(false);
+        if (std::string(c.panel) == kLogin) SkipLoginReward();
+        Frame();
+    }
 }
 
 }  // namespace

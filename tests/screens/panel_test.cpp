@@ -21,8 +21,10 @@ class TestPanel : public Basepanel {
     void ChangeLan(const std::any& info) override { language = std::any_cast<int>(info); }
 };
 
+// A panel drawn as one picture, without a backdrop: it pops in as a whole.
 constexpr const char* kPanel = R"({ "name": "TestPanel",
-  "components": [ { "type": "TestPanel" }, { "type": "Image" } ],
+  "components": [ { "type": "TestPanel" },
+                  { "type": "Image", "fields": { "sprite": "Sprites/UI/panel_bg" } } ],
   "children": [
     { "name": "ID:111", "components": [ { "type": "Image" }, { "type": "Button" } ] },
     { "name": "Level", "components": [ { "type": "Text", "fields": { "text": "lv.1" } } ] },
@@ -129,6 +131,38 @@ TEST_F(Panels, ReopeningDuringTheShrinkStartsFromZeroAndEndsWhole) {
     EXPECT_EQ(Scale(), 1) << "the close tween must not pull it back";
     Advance(0.5);
     EXPECT_EQ(Scale(), 1);
+}
+
+// A panel whose own picture is a plain fill is the backdrop over the screen: it stays whole from
+// the first frame (so it takes the taps), and what lies on it pops in and shrinks away.
+TEST_F(Panels, ABackdropStaysWholeWhileWhatLiesOnItPopsInAndOut) {
+    panel->GetComponent<engine::Image>()->sprite.clear();
+    auto children = [this] {
+        std::vector<float> out;
+        for (size_t i = 0; i < panel->gameObject().childCount(); ++i)
+            out.push_back(panel->gameObject().GetChild(i)->rectTransform.localScale.x);
+        return out;
+    };
+    const size_t n = panel->gameObject().childCount();
+    panel->OpenAnimation();
+    EXPECT_EQ(Scale(), 1);
+    EXPECT_EQ(children(), std::vector<float>(n, 0));
+    Advance(0.1);
+    EXPECT_EQ(Scale(), 1);
+    for (float s : children()) {
+        EXPECT_GT(s, 0);
+        EXPECT_LT(s, 1);
+    }
+    Advance(0.11);
+    EXPECT_EQ(children(), std::vector<float>(n, 1));
+    panel->CloseAnimation();
+    Advance(0.1);
+    panel->gameObject().SetActive(true);
+    panel->OpenAnimation();
+    EXPECT_EQ(children(), std::vector<float>(n, 0)) << "a reopening starts the pop-in again";
+    Advance(0.6);
+    EXPECT_EQ(Scale(), 1);
+    EXPECT_EQ(children(), std::vector<float>(n, 1)) << "the close tween must not pull it back";
 }
 
 TEST_F(Panels, LanguageHookReachesTheScreen) {

@@ -493,6 +493,10 @@ TEST_F(TutorialScene, TheShopAndTheSettingsStayShutAndUnderTheOverlay) {
 
     TapOn(std::string(kGuide) + "/step10/Button");
     ASSERT_FALSE(player().Guide);
+    // The finish's gift covers the screen until confirmed.
+    Advance(0.3);
+    TapOn("Canvas/Top/AwardPanel/Kuang/Comfirm_Button");
+    Advance(0.4);
     TapOn(bar + "Store_Button");
     EXPECT_TRUE(ShownAt(store)) << "the shop opens once the tutorial is done";
 }
