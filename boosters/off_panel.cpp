@@ -44,6 +44,11 @@ Player& PlayerData() {
     return GameDataManager::GetInstance()._playerdata;
 }
 
+// The player's language is Chinese.
+bool Chinese() {
+    return PlayerData().Language == _Language::chinese;
+}
+
 }  // namespace
 
 void OffPanel::on_panel_awake() {
@@ -118,7 +123,8 @@ void OffPanel::Present() {
     };
     say("OffT_Text", Tools::TimeToStr(minmax));
     say("OffM_Text", engine::FloatText(OffM * 100) + "%");
-    say("Time_Text", "Your offline time: " + Tools::TimeToStr(min));
+    say("Time_Text",
+        (Chinese() ? "您的离线时间: " : "Your offline time: ") + Tools::TimeToStr(min));
     say("OffIncom_Text", Tools::NumberToStr(income, NumberNotation()));
 }
 
@@ -140,8 +146,9 @@ void OffPanel::DoubleIncome() {
     AudioManager::GetInstance().PlaySound("button_ui");
     const int64_t twice = owed_.Times(2).Pay();
     Pay(twice);
-    GameManager::events.toast.Invoke("SecondConmend",
-                                     "You earned :" + Tools::NumberToStr(twice, NumberNotation()));
+    GameManager::events.toast.Invoke(
+        "SecondConmend",
+        (Chinese() ? "你赚取了 " : "You earned :") + Tools::NumberToStr(twice, NumberNotation()));
     CloseAnimation();
 }
 
@@ -174,14 +181,16 @@ engine::Task OffPanel::trytrytry() {
 }
 
 engine::Task OffPanel::Loading(bool retry) {
-    static constexpr std::array<const char*, 9> kLabels = {"Loading.", "Loading..", "Loading...",
-                                                           "Loading.", "Loading..", "Loading...",
-                                                           "Loading.", "Loading..", "Loading..."};
-    SetDouble(false, kLabels[0]);
-    for (size_t step = 1; step <= kLabels.size(); ++step) {
+    // Three rounds of one to three dots after the word.
+    constexpr size_t kSteps = 9;
+    auto label = [](size_t step) {
+        return std::string(Chinese() ? "加载中" : "Loading") + std::string(step % 3 + 1, '.');
+    };
+    SetDouble(false, label(0));
+    for (size_t step = 1; step <= kSteps; ++step) {
         co_await engine::WaitSeconds(kLoadingStep);
-        if (step == kLabels.size()) break;
-        SetDouble(false, kLabels[step]);
+        if (step == kSteps) break;
+        SetDouble(false, label(step));
         if (retry && step == 7 && SDKManager::instance) SDKManager::instance->GetVideoAvailable();
     }
     SetDouble(true, DoubleLabel());
@@ -194,7 +203,7 @@ void OffPanel::SetDouble(bool usable, std::string label) {
 }
 
 std::string OffPanel::DoubleLabel() const {
-    return PlayerData().Language == _Language::chinese ? "双倍领取" : "200% Claim";
+    return Chinese() ? "双倍领取" : "200% Claim";
 }
 
 void OffPanel::ChangeLan(const std::any& info) {

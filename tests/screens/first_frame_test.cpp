@@ -116,4 +116,44 @@ TEST_F(FirstFrame, EveryTextOfTheFirstFrameIsInTheSavedLanguageAndOnlyTheReturni
     }
 }
 
+// An hour away brings the welcome back up over the main screen: its every text, the time away
+// and the video button's loading label included, is in the player's language from the frame it
+// opens until the label has gone round.
+TEST_F(FirstFrame, TheWelcomeBackSpeaksThePlayersLanguageFromItsFirstFrame) {
+    for (const _Language language : {_Language::chinese, _Language::english}) {
+        const bool cn = language == _Language::chinese;
+        SCOPED_TRACE(cn ? "Chinese" : "English");
+        TearDown();
+        SetUp();
+        SaveOf(language, true);
+        FirstFrameTexts();
+        Advance(3);
+        game().OnApplicationFocus(false);
+        wall->AdvanceSeconds(3600);
+        game().OnApplicationFocus(true);
+        int frames_open = 0;
+        bool timed = false, loading = false;
+        for (int frame = 0; frame < 200; ++frame) {
+            Frame();
+            if (!Shown("Canvas/Mid/OffPanel")) continue;
+            ++frames_open;
+            for (const auto& command : world->CollectDrawList().commands) {
+                const auto* t = std::get_if<engine::DrawText>(&command);
+                if (!t || t->text.empty()) continue;
+                if (cn)
+                    EXPECT_FALSE(HasEnglishWord(t->text))
+                        << "frame " << frames_open << ": " << t->text;
+                else
+                    EXPECT_FALSE(HasChinese(t->text)) << "frame " << frames_open << ": " << t->text;
+                timed |=
+                    t->text.find(cn ? "您的离线时间" : "Your offline time") != std::string::npos;
+                loading |= t->text.starts_with(cn ? "加载中" : "Loading");
+            }
+        }
+        EXPECT_GT(frames_open, 0) << "the welcome back came up";
+        EXPECT_TRUE(timed) << "the time away is shown";
+        EXPECT_TRUE(loading) << "the video button waited for its video";
+    }
+}
+
 }  // namespace
