@@ -23,6 +23,7 @@
 #include "screens/setting_panel.h"
 #include "screens/stats_panel.h"
 #include "screens/store_panel.h"
+#include "screens/toast_lane.h"
 #include "screens/top_panel.h"
 #include "screens/ui_manager.h"
 #include "upgrades/right.h"
@@ -71,13 +72,12 @@ engine::GameObject* Look(engine::GameObject& parent, const char* name, const cha
     return o;
 }
 
-// Toasts up at the same time stack downwards from the welcome toast's place above the Mecha,
-// on whichever layer each is, instead of covering each other: the highest place no other shown
-// toast holds. Two fit above the crystal.
-float FreeToastPlace(const engine::GameObject& toast) {
-    constexpr float kTop = 330;   // the scene's welcome toast's place, y up from the middle
-    constexpr float kStep = 120;  // a toast's height and a gap
-    constexpr int kPlaces = 6;
+// Toasts up at the same time stack in one lane on whichever layer each is, clear of each other,
+// of the open dialogs and of the tutorial's bubble (screens/toast_lane.h).
+std::vector<engine::RectF> KeepClear() {
+    return ToastKeepClear({Layer("mid"), Layer("top"), Layer("system")});
+}
+float ToastPlace(const engine::GameObject& toast) {
     std::vector<float> taken;
     for (const char* name : {"system", "SecondConmend"}) {
         engine::GameObject* layer = Layer(name);
@@ -87,13 +87,7 @@ float FreeToastPlace(const engine::GameObject& toast) {
                 taken.push_back(o->rectTransform.anchoredPosition.y);
         }
     }
-    for (int k = 0; k < kPlaces; ++k) {
-        const float y = kTop - kStep * static_cast<float>(k);
-        if (std::none_of(taken.begin(), taken.end(),
-                         [y](float at) { return std::abs(at - y) < 1; }))
-            return y;
-    }
-    return kTop;
+    return FreeToastPlace(toast, taken, KeepClear());
 }
 
 // Grows and shrinks an object's scale between 1 and `peak`, `loops` times (-1: for as long as
@@ -241,7 +235,11 @@ void RegisterGameScreens() {
 void ShowReminder(std::string_view layer, std::string_view text) {
     engine::GameObject* o = FromPool("Prefabs/Reminder", Layer(layer));
     if (!o) return;
-    o->rectTransform.anchoredPosition = {0, FreeToastPlace(*o)};
+    o->rectTransform.anchoredPosition = {0, ToastPlace(*o)};
+    auto* lane = o->GetComponent<ToastLane>();
+    if (!lane) lane = o->AddComponent<ToastLane>();
+    lane->place = ToastPlace;
+    lane->keep_clear = KeepClear;
     auto* toast = o->GetComponent<Destory>();
     engine::Text* label = toast ? toast->text.get() : nullptr;
     if (!label) {

@@ -11,6 +11,7 @@
 #include "platform/android_tools.h"
 #include "screens/setting_panel.h"
 #include "tests/screens/screen_scene.h"
+#include "tests/screens/toast_boxes.h"
 #include "upgrades/find_named.h"
 
 namespace {
@@ -316,6 +317,30 @@ TEST_F(Settings, TheTextSizeGoesRoundIsDrawnOnConfirmAndSurvivesARestart) {
     Open();
     EXPECT_EQ(TextOf(kKuang + "TextSize/TextSizeChosen"), "150%");
     EXPECT_EQ(TextOf(kKuang + "TextSize_Label"), "Text size");
+}
+
+// Toasts raised while the dialog is open (an unlock notice, a shared prompt) show beside its
+// controls: the Sound row stays in sight.
+class SettingsToasts : public Settings {
+  protected:
+    Reminders KeepReminders() const override { return Reminders::Shown; }
+};
+
+TEST_F(SettingsToasts, ToastsLeaveTheDialogsControlsInSight) {
+    Advance(3);  // the start's welcome has gone
+    Open();
+    GameManager::events.toast.Invoke("system", "Iron Arm Frame Unlock");
+    GameManager::events.toast.Invoke("SecondConmend", "Not enough energy");
+    Frame();
+    // Everything on the frame but the frame's drawing.
+    std::vector<const engine::GameObject*> controls;
+    for (engine::Graphic* g :
+         At(kPanel + "/Kuang")->GetComponentsInChildren<engine::Graphic>(false))
+        if (auto* i = dynamic_cast<engine::Image*>(g);
+            !i || !i->sprite.starts_with("Sprites/UI/dialog_frame"))
+            controls.push_back(&g->gameObject());
+    ASSERT_NE(At(kKuang + "Sound_Label"), nullptr);
+    ExpectToastsBeside(*world, 2, controls);
 }
 
 }  // namespace

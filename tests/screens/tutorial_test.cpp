@@ -17,6 +17,7 @@
 #include "screens/guide_manager.h"
 #include "screens/key_map.h"
 #include "tests/screens/guide_scene.h"
+#include "tests/screens/toast_boxes.h"
 
 using engine::GameObject;
 
@@ -540,6 +541,38 @@ TEST_F(TutorialToasts, TheFirstStartsUnlockNoticeComesWhenTheTutorialEnds) {
     EXPECT_EQ(count(), 1);
     Advance(3);
     EXPECT_EQ(count(), 1) << "told once";
+}
+
+// The tutorial's toasts (the arm's unlock notice, the energy spent) show beside its bubble, its
+// pointing hand and the control it points at, on the steps that raise them.
+class TutorialToastsShown : public TutorialScene {
+  protected:
+    Reminders KeepReminders() const override { return Reminders::Shown; }
+    void ExpectToastsBesideTheStep(const char* step, size_t toasts) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(Shown(step));
+        std::vector<const GameObject*> clear;
+        for (engine::Graphic* g :
+             At(std::string(kGuide) + "/" + step)->GetComponentsInChildren<engine::Graphic>(false))
+            clear.push_back(&g->gameObject());
+        if (guide->Target()) clear.push_back(guide->Target());
+        ASSERT_FALSE(clear.empty());
+        ExpectToastsBeside(*world, toasts, clear);
+    }
+};
+
+TEST_F(TutorialToastsShown, ToastsLeaveTheBubbleAndTheHandInSight) {
+    PlayIntro();
+    TapOn(std::string(kGuide) + "/step1");
+    TapOn(std::string(kGuide) + "/step1");
+    // The arm's unlock and the energy spent.
+    ExpectToastsBesideTheStep("textsetp1", 2);
+    Advance(1.2);
+    TapAnywhere();
+    ASSERT_TRUE(Shown("click"));
+    PlayCrystal();
+    PlayArm();
+    ExpectToastsBesideTheStep("step4", 1);
 }
 
 }  // namespace
