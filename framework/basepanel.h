@@ -11,6 +11,19 @@
 #include "engine/scene.h"
 #include "engine/tween.h"
 
+// The backdrop of a shown panel with another shown panel's backdrop drawn over it gives up its
+// dim while covered (it still takes the taps), so stacked panels darken the screen once.
+class PanelBackdrop : public engine::Component {
+  private:
+    void on_enable() override;
+    void on_disable() override;
+    void on_late_update() override;
+    // Whether another shown backdrop is drawn after this one.
+    bool Covered() const;
+
+    float alpha_ = -1;  // the backdrop's own dim while given up, else negative
+};
+
 class Basepanel : public engine::Component {
   public:
     static constexpr float kOpenSeconds = 0.2f;
@@ -60,7 +73,8 @@ class Basepanel : public engine::Component {
     // descendants are not yet marked active in the hierarchy, so that flag cannot be used.
     bool ShownWithPanel(const engine::GameObject& o) const;
     void on_awake() final;
-    // Whether the panel's own picture is a plain fill: the backdrop over the whole screen.
+    // Whether the panel's own picture is a plain fill stretched over its whole parent (the
+    // layer): the backdrop over the whole screen.
     bool HasBackdrop() const;
     void TweenScale(float from, float to, float seconds);
 

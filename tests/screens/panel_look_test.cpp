@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -218,6 +219,54 @@ TEST_F(PanelLook, TapsDuringThePopInStayOnTheBackdrop) {
         if (std::string(c.panel) == kLogin) SkipLoginReward();
         Frame();
     }
+}
+
+// A panel opened over another panel's backdrop dims the screen no further: the frame drawn
+// shows as many see-through fills of the whole screen as one panel alone, and the panel under it
+// has its dim back once the one above closes.
+TEST_F(PanelLook, StackedPanelsDimTheScreenOnce) {
+    LoadGame();
+    SkipLoginReward();
+    Settle();
+    auto dims = [this] {
+        int n = 0;
+        for (const auto& command : world->CollectDrawList().commands)
+            if (const auto* i = std::get_if<engine::DrawImage>(&command);
+                i && i->sprite.empty() && i->color.a > 0.01f && i->color.a < 1 &&
+                i->rect == engine::RectF{0, 0, engine::kCanvasWidth, engine::kCanvasHeight})
+                ++n;
+        return n;
+    };
+    const int bare = dims();
+    const std::string setting = "Canvas/Mid/SettingPanel", crazy = "Canvas/Mid/CrazyPanel";
+
+    TapShown(kMain, "Setting_Button");
+    ASSERT_TRUE(Shown(setting));
+    const int one = dims();
+    EXPECT_EQ(one, bare + 1);
+    TapShown(setting, "Statistics");
+    ASSERT_TRUE(Shown("Canvas/Mid/StatsPanel"));
+    EXPECT_TRUE(Shown(setting));
+    EXPECT_EQ(dims(), one) << "statistics over the settings";
+    At("Canvas/Mid/StatsPanel")->SetActive(false);
+    Frame();
+    EXPECT_EQ(dims(), one) << "the settings alone again";
+    At(setting)->SetActive(false);
+    Frame();
+
+    // The welcome back over Fever time.
+    TapOn(kMenu + "button_Left5");
+    Settle();
+    ASSERT_TRUE(Shown(crazy));
+    game().OnApplicationFocus(false);
+    wall->AdvanceSeconds(3600);
+    game().OnApplicationFocus(true);
+    SkipLoginReward();
+    bridge.DeliverPending();
+    Settle();
+    ASSERT_TRUE(Shown("Canvas/Mid/OffPanel"));
+    EXPECT_TRUE(Shown(crazy));
+    EXPECT_EQ(dims(), one) << "the welcome back over Fever time";
 }
 
 }  // namespace

@@ -137,6 +137,10 @@ TEST_F(Panels, ReopeningDuringTheShrinkStartsFromZeroAndEndsWhole) {
 // the first frame (so it takes the taps), and what lies on it pops in and shrinks away.
 TEST_F(Panels, ABackdropStaysWholeWhileWhatLiesOnItPopsInAndOut) {
     panel->GetComponent<engine::Image>()->sprite.clear();
+    engine::RectTransform& rt = panel->gameObject().rectTransform;
+    rt.anchorMin = {0, 0};
+    rt.anchorMax = {1, 1};
+    rt.sizeDelta = {0, 0};
     auto children = [this] {
         std::vector<float> out;
         for (size_t i = 0; i < panel->gameObject().childCount(); ++i)
