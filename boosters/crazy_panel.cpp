@@ -97,8 +97,10 @@ void CrazyPanel::on_start() {
     SetText(Start_text, Kaishi);
     // The seconds left show only while a fever runs; the button under them says "Start".
     ShowSecondsLeft(false);
+    // Empty, as its percent says, until a fever charges it.
     SetText(FillText, "0.00%");
-    if (auto* f = fill.get()) f->fillAmount = 1;
+    if (auto* f = fill.get()) f->fillAmount = 0;
+    PlaceCube();
     ison = false;
     count = 0;
     multiply = 2;

@@ -76,6 +76,18 @@ TEST_F(CrazyScene, ThePanelIsReadyHiddenAndTheSideMenuOpensIt) {
     EXPECT_TRUE(Shown(kPanel));
     EXPECT_EQ(TextOf(kKuang + "Startpanel/Start_Button/StartText"), "Start");
     EXPECT_EQ(TextOf(kKuang + "Fill_Text"), "0.00%");
+    // ...and the bar looks as empty as it says, its cube at the start.
+    const engine::RectF bar = At(kKuang + "Bar")->placement().DrawRect();
+    for (const auto& command : world->CollectDrawList().commands) {
+        const auto* i = std::get_if<engine::DrawImage>(&command);
+        if (!i) continue;
+        if (i->sprite == "Sprites/UI/fever_bar_blue") {
+            EXPECT_EQ(i->fill_amount, 0);
+        }
+        if (i->sprite == "Sprites/UI/fever_cube_blue") {
+            EXPECT_NEAR(i->rect.x + i->rect.w / 2, bar.x, 1);
+        }
+    }
     EXPECT_FALSE(Shown(kKuang + "losepanel"));
     EXPECT_FALSE(Shown(kKuang + "successpanel"));
     EXPECT_FALSE(Get<engine::Button>(kKuang + "Energe_Button")->interactable);

@@ -88,6 +88,16 @@ class PanelLook : public ScreenScene {
         EXPECT_GT(beside, 0) << "some of the main screen lies beside the frame";
     }
 
+    // An hour away brings the welcome back.
+    void ComeBackAfterAnHour() {
+        game().OnApplicationFocus(false);
+        wall->AdvanceSeconds(3600);
+        game().OnApplicationFocus(true);
+        SkipLoginReward();
+        bridge.DeliverPending();
+        Settle();
+    }
+
     std::optional<engine::Color> shared_;
 };
 
@@ -147,16 +157,7 @@ TEST_F(PanelLook, EveryPanelDimsTheWholeScreenTheSameWayUnderOneFrame) {
          },
          {}},
         // An hour away brings the welcome back.
-        {"Canvas/Mid/OffPanel",
-         [this] {
-             game().OnApplicationFocus(false);
-             wall->AdvanceSeconds(3600);
-             game().OnApplicationFocus(true);
-             SkipLoginReward();
-             bridge.DeliverPending();
-             Settle();
-         },
-         {}},
+        {"Canvas/Mid/OffPanel", [this] { ComeBackAfterAnHour(); }, {}},
     };
     for (const Case& c : cases) {
         c.open();
@@ -258,12 +259,7 @@ TEST_F(PanelLook, StackedPanelsDimTheScreenOnce) {
     TapOn(kMenu + "button_Left5");
     Settle();
     ASSERT_TRUE(Shown(crazy));
-    game().OnApplicationFocus(false);
-    wall->AdvanceSeconds(3600);
-    game().OnApplicationFocus(true);
-    SkipLoginReward();
-    bridge.DeliverPending();
-    Settle();
+    ComeBackAfterAnHour();
     ASSERT_TRUE(Shown("Canvas/Mid/OffPanel"));
     EXPECT_TRUE(Shown(crazy));
     EXPECT_EQ(dims(), one) << "the welcome back over Fever time";
