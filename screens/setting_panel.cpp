@@ -35,6 +35,7 @@ void SettingPanel::on_panel_awake() {
     notation_label_ = GetChildrensComponents<engine::Text>("Notation_Label");
     vibration_label_ = GetChildrensComponents<engine::Text>("Vibration_Label");
     statistics_label_ = GetChildrensComponents<engine::Text>("Statistics_Text");
+    saves_label_ = GetChildrensComponents<engine::Text>("Saves_Text");
     if (!music_text_ || !sound_text_ || !chosen_ || !music_fill_ || !sound_fill_ ||
         !notation_chosen_ || !vibration_chosen_)
         engine::Debug::LogError("设置面板缺少控件 " + gameObject().path());
@@ -56,7 +57,8 @@ void SettingPanel::on_start() {
                                 {"Share", &SettingPanel::ShareButton},
                                 {"Notation", &SettingPanel::ChangeNotation},
                                 {"Vibration", &SettingPanel::ChangeVibration},
-                                {"Statistics", &SettingPanel::ShowStatistics}};
+                                {"Statistics", &SettingPanel::ShowStatistics},
+                                {"Saves", &SettingPanel::ShowSaves}};
     for (const Binding& b : bindings) {
         auto* control = GetChildrensComponents<engine::Button>(b.name);
         if (!control) {
@@ -112,6 +114,11 @@ void SettingPanel::ChangeVibration() {
 void SettingPanel::ShowStatistics() {
     AudioManager::GetInstance().PlaySound("button_ui");
     GameManager::events.statisticsWanted.Invoke();
+}
+
+void SettingPanel::ShowSaves() {
+    AudioManager::GetInstance().PlaySound("button_ui");
+    GameManager::events.savesWanted.Invoke();
 }
 
 void SettingPanel::ShowVolumes() {
@@ -229,6 +236,7 @@ void SettingPanel::ChangeLan(const std::any& info) {
     dialogs::Say(notation_label_.get(), *lan, cn ? "数字" : "Numbers", 50);
     dialogs::Say(vibration_label_.get(), *lan, cn ? "振动" : "Vibration", 50);
     dialogs::Say(statistics_label_.get(), *lan, cn ? "统计" : "Statistics", 35);
+    dialogs::Say(saves_label_.get(), *lan, cn ? "存档" : "Saves", 35);
     if (auto* t = vibration_chosen_.get())
         t->font = std::string(cn ? Tools::Chinse : Tools::English);
     ShowChoices();

@@ -1,6 +1,7 @@
 #pragma once
 // The settings dialog: music and sound volumes heard at once while editing, the language, the
-// number notation, the crystal's vibration, the store page, the invite and the statistics page.
+// number notation, the crystal's vibration, the store page, the invite, the statistics page and
+// the saves page.
 // "Confirm" keeps the edits and tells every screen the language; "Close" gives back the saved
 // volumes.
 #include <any>
@@ -43,6 +44,8 @@ class SettingPanel : public Basepanel {
     void ChangeVibration();
     // Opens the statistics page over the dialog.
     void ShowStatistics();
+    // Opens the saves page (export, import, backups) over the dialog.
+    void ShowSaves();
     // "Confirm": keeps the volumes and the language, and raises "ChangeLan" with it.
     void Comfirm();
     // "Close": gives the audio the saved volumes again and drops the edits.
@@ -74,6 +77,7 @@ class SettingPanel : public Basepanel {
     engine::Handle<engine::Text> notation_label_;
     engine::Handle<engine::Text> vibration_label_;
     engine::Handle<engine::Text> statistics_label_;
+    engine::Handle<engine::Text> saves_label_;
     engine::TaskHandle share_;
 };
 
