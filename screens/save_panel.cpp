@@ -81,7 +81,8 @@ void SavePanel::on_panel_awake() {
     }
     ask_ = engine::Handle<engine::GameObject>(self.Find("Ask"));
     question_ = TextAt(self, "Ask/Box/Question");
-    details_ = TextAt(self, "Ask/Box/Details");
+    labels_ = TextAt(self, "Ask/Box/Labels");
+    values_ = TextAt(self, "Ask/Box/Values");
     note_ = TextAt(self, "Ask/Box/Note");
     replace_ = TextAt(self, "Ask/Box/Replace/Replace_Text");
     cancel_ = TextAt(self, "Ask/Box/Cancel/Cancel_Text");
@@ -155,7 +156,7 @@ void SavePanel::Redraw() {
     Say(import_.get(), "Import save", "导入存档");
     Say(backups_.get(), "Backups", "备份");
     Say(none_.get(), "No backups yet: one is kept at each day's first save",
-        "还没有备份:每天第一次保存时会保留一份");
+        "还没有备份：每天第一次保存时会保留一份");
     const std::vector<BackupInfo> kept = ListBackups(engine::Prefs());
     if (auto* none = none_.get()) none->gameObject().SetActive(kept.empty());
     for (size_t i = 0; i < rows_.size(); ++i) {
@@ -192,11 +193,11 @@ void SavePanel::Export() {
     std::string error;
     if (WriteExport(store, file, error)) {
         Say(status_.get(), "The save is on the clipboard and in\r\n" + file.string(),
-            "存档已复制到剪贴板,并写入\r\n" + file.string());
+            "存档已复制到剪贴板，并写入\r\n" + file.string());
     } else {
         engine::Debug::LogError(error);
         Say(status_.get(), "The save is on the clipboard; " + error,
-            "存档已复制到剪贴板;无法写入文件 " + file.string());
+            "存档已复制到剪贴板；无法写入文件 " + file.string());
     }
 }
 
@@ -220,7 +221,7 @@ void SavePanel::ShowImport(const std::string& line) {
     if (!contents) {
         engine::Debug::LogWarning("cannot import the clipboard: " + error);
         Say(status_.get(), "The clipboard holds no save to import: " + error + ". Nothing changed.",
-            "剪贴板里没有可导入的存档(已损坏或不是本游戏的存档),存档没有改动");
+            "剪贴板里没有可导入的存档（已损坏或不是本游戏的存档），存档没有改动");
         return;
     }
     line_ = line;
@@ -234,7 +235,7 @@ void SavePanel::AskRestore(int number) {
     const auto contents = BackupContents(engine::Prefs(), number);
     if (!contents) {
         Say(status_.get(), "That backup cannot be read. Nothing changed.",
-            "无法读取这个备份,存档没有改动");
+            "无法读取这个备份，存档没有改动");
         Redraw();
         return;
     }
@@ -250,16 +251,15 @@ void SavePanel::Ask(const SaveContents& c, bool import) {
     const std::string mechas = std::to_string(c.mechas), gems = std::to_string(c.gems);
     Say(question_.get(), import ? "Import this save?" : "Restore this backup?",
         import ? "导入这个存档?" : "恢复这个备份?");
-    Say(details_.get(),
-        "Energy  " + energy + "\r\nMechas  " + mechas + "\r\nGems  " + gems +
-            (import ? "\r\nWritten  " : "\r\nTaken  ") + when,
-        "能量  " + energy + "\r\n机甲  " + mechas + "\r\n钻石  " + gems +
-            (import ? "\r\n保存于  " : "\r\n备份于  ") + when);
+    Say(labels_.get(), std::string("Energy\r\nMechas\r\nGems\r\n") + (import ? "Written" : "Taken"),
+        std::string("能量\r\n机甲\r\n钻石\r\n") + (import ? "保存于" : "备份于"));
+    const std::string values = energy + "\r\n" + mechas + "\r\n" + gems + "\r\n" + when;
+    Say(values_.get(), values, values);
     Say(note_.get(),
-        std::string("It replaces the game you play now, which is kept as the backup \"") +
-            (import ? "Before an import" : "Before a restore") + "\"",
-        std::string("它将替换当前的游戏,当前的游戏会保留为\"") +
-            (import ? "导入存档前" : "恢复备份前") + "\"的备份");
+        std::string("It replaces the game you play now, which is kept\r\nas the backup “") +
+            (import ? "Before an import" : "Before a restore") + "”",
+        std::string("它将替换当前的游戏\r\n当前的游戏会保留为“") +
+            (import ? "导入存档前" : "恢复备份前") + "”的备份");
     Say(replace_.get(), import ? "Import" : "Restore", import ? "导入" : "恢复");
     Say(cancel_.get(), "Cancel", "取消");
     if (auto* ask = ask_.get()) {
@@ -292,7 +292,7 @@ engine::Task SavePanel::ReplaceAtFrameEnd() {
     const bool cn = Language() == 0;
     if (GameManager* game = GameManager::intance; game && !TutorialRuns() && !game->SaveNow()) {
         Say(status_.get(), "The save cannot be written now. Nothing changed.",
-            "现在无法写入存档,存档没有改动");
+            "现在无法写入存档，存档没有改动");
         co_return;
     }
     engine::KeyValueStore& store = engine::Prefs();
@@ -307,7 +307,7 @@ engine::Task SavePanel::ReplaceAtFrameEnd() {
         // The new records are in the store, which writes them with the game's next save.
         done = true;
         engine::Debug::LogError(e.what());
-        notice = cn ? "存档已替换,但还没能写入磁盘" : "Save replaced, not yet written to disk";
+        notice = cn ? "存档已替换，但还没能写入磁盘" : "Save replaced, not yet written to disk";
     }
     line_.reset();
     backup_ = 0;
@@ -318,7 +318,11 @@ engine::Task SavePanel::ReplaceAtFrameEnd() {
         co_return;
     }
     engine::Debug::Log(import ? "save imported from the clipboard" : "backup restored");
-    GameDataManager::GetInstance().noticeAfterLoad = notice;
+    GameDataManager& data = GameDataManager::GetInstance();
+    data.noticeAfterLoad = notice;
+    // Beside the records, what a new process starts from: the upgrade menu's purchase
+    // multiplier counts its presses from the first again (X1).
+    data.order = 1;
     SceneMgr::LoadBuildScene(kGameScene);
 }
 

@@ -62,7 +62,7 @@ class SavePanel : public Basepanel {
     std::array<Row, kRows> rows_;
     engine::Handle<engine::Text> title_, export_, import_, status_, backups_, none_;
     engine::Handle<engine::GameObject> ask_;
-    engine::Handle<engine::Text> question_, details_, note_, replace_, cancel_;
+    engine::Handle<engine::Text> question_, labels_, values_, note_, replace_, cancel_;
 
     // What "Replace" puts in place: an exported line, or a backup by number.
     std::optional<std::string> line_;

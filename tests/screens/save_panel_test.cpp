@@ -155,9 +155,9 @@ TEST_F(SavesPage, AnExportImportedOnANewSaveIsTheSameGame) {
     Press("Kuang/Import");
     ASSERT_TRUE(Shown(kAsk));
     EXPECT_EQ(TextOf(kAsk + "/Box/Question"), "Import this save?");
-    EXPECT_EQ(TextOf(kAsk + "/Box/Details"),
-              "Energy  " + Tools::NumberToStr("123456789", NumberNotation()) +
-                  "\r\nMechas  2\r\nGems  77\r\nWritten  2026-03-10 12:00");
+    EXPECT_EQ(TextOf(kAsk + "/Box/Labels"), "Energy\r\nMechas\r\nGems\r\nWritten");
+    EXPECT_EQ(TextOf(kAsk + "/Box/Values"), Tools::NumberToStr("123456789", NumberNotation()) +
+                                                "\r\n2\r\n77\r\n2026-03-10 12:00");
     EXPECT_EQ(Records().at("PlayerData").find("123456789"), std::string::npos)
         << "nothing is replaced before the player confirms";
     const GameManager* before = GameManager::intance;
@@ -171,6 +171,7 @@ TEST_F(SavesPage, AnExportImportedOnANewSaveIsTheSameGame) {
     EXPECT_EQ(GameDataManager::GetInstance()._level.data[0], 5);
     EXPECT_EQ(player().diamond, 77);
     EXPECT_EQ(GameDataManager::GetInstance()._settings.NumberNotation, 1);
+    EXPECT_EQ(player().multiplying, 1) << "the purchase multiplier starts at X1, as on a start";
     EXPECT_TRUE(Has(reminders, "system:Save imported"));
     const auto kept = ListBackups(*store);
     const auto replaced = std::find_if(
@@ -228,7 +229,8 @@ TEST_F(SavesPage, ABackupIsRestoredOnceConfirmed) {
     Press("Kuang/Row1/Restore");
     ASSERT_TRUE(Shown(kAsk));
     EXPECT_EQ(TextOf(kAsk + "/Box/Question"), "Restore this backup?");
-    EXPECT_NE(TextOf(kAsk + "/Box/Details").find("Taken  2026-03-10 12:00"), std::string::npos);
+    EXPECT_TRUE(TextOf(kAsk + "/Box/Labels").ends_with("Taken"));
+    EXPECT_TRUE(TextOf(kAsk + "/Box/Values").ends_with("2026-03-10 12:00"));
     Press("Ask/Box/Replace");
     EXPECT_NE(store->GetString("PlayerData", "").find("\"energy\":\"5000\""), std::string::npos);
     LetTheGameStart();
