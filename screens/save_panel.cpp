@@ -165,9 +165,9 @@ void SavePanel::Redraw() {
         r.number = b ? b->number : 0;
         if (r.object) r.object->SetActive(b != nullptr);
         if (!b) continue;
-        Say(r.when.get(), b->taken + "  " + KindText(b->kind, false),
-            b->taken + "  " + KindText(b->kind, true));
-        Say(r.energy.get(), "Energy " + EnergyText(b->energy), "能量 " + EnergyText(b->energy));
+        Say(r.when.get(), b->taken, b->taken);
+        Say(r.energy.get(), KindText(b->kind, false) + " · Energy " + EnergyText(b->energy),
+            KindText(b->kind, true) + " · 能量 " + EnergyText(b->energy));
         Say(r.restore.get(), "Restore", "恢复");
     }
 }

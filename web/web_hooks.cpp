@@ -54,7 +54,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gorvath_web_saved(const char* key) {
 EM_JS(void, gorvath_clipboard_write, (const char* text), {
     const line = UTF8ToString(text);
     const byHand = function() {
-        window.prompt('Copy this line to keep your save:', line);
+        window.prompt("Copy this line to keep your save:", line);
     };
     if (navigator.clipboard && navigator.clipboard.writeText) {
         navigator.clipboard.writeText(line).catch(byHand);
@@ -66,10 +66,10 @@ EM_JS(void, gorvath_clipboard_write, (const char* text), {
 EM_JS(void, gorvath_clipboard_request, (), {
     Module.gorvathClipboard = undefined;
     const give = function(text) {
-        Module.gorvathClipboard = typeof text == 'string' ? text : '';
+        Module.gorvathClipboard = typeof text == "string" ? text : "";
     };
     const byHand = function() {
-        give(window.prompt('Paste the exported save line here:', ''));
+        give(window.prompt("Paste the exported save line here:", ""));
     };
     if (navigator.clipboard && navigator.clipboard.readText) {
         navigator.clipboard.readText().then(give, byHand);
@@ -80,7 +80,7 @@ EM_JS(void, gorvath_clipboard_request, (), {
 
 // Bytes of the text that came, without the terminating zero; -1 while none has.
 EM_JS(int, gorvath_clipboard_length, (), {
-    return typeof Module.gorvathClipboard == 'string' ? lengthBytesUTF8(Module.gorvathClipboard)
+    return typeof Module.gorvathClipboard == "string" ? lengthBytesUTF8(Module.gorvathClipboard)
                                                       : -1;
 });
 

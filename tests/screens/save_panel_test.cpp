@@ -220,9 +220,9 @@ TEST_F(SavesPage, ABackupIsRestoredOnceConfirmed) {
     KeepBackupOf("5000");
     player().energy = "99";
     OpenPage();
-    EXPECT_EQ(TextOf(kPage + "/Kuang/Row1/When"), "2026-03-10 12:00  Daily backup");
+    EXPECT_EQ(TextOf(kPage + "/Kuang/Row1/When"), "2026-03-10 12:00");
     EXPECT_EQ(TextOf(kPage + "/Kuang/Row1/Energy"),
-              "Energy " + Tools::NumberToStr("5000", NumberNotation()));
+              "Daily backup · Energy " + Tools::NumberToStr("5000", NumberNotation()));
     EXPECT_FALSE(Shown(kPage + "/Kuang/Row2"));
     EXPECT_FALSE(Shown(kPage + "/Kuang/None"));
 
@@ -239,8 +239,7 @@ TEST_F(SavesPage, ABackupIsRestoredOnceConfirmed) {
     // The game it replaced is the newest backup "before restore", listed on the page.
     OpenPage();
     EXPECT_EQ(TextOf(kPage + "/Kuang/Row2/Energy"),
-              "Energy " + Tools::NumberToStr("99", NumberNotation()));
-    EXPECT_NE(TextOf(kPage + "/Kuang/Row2/When").find("Before a restore"), std::string::npos);
+              "Before a restore · Energy " + Tools::NumberToStr("99", NumberNotation()));
     EXPECT_EQ(log->Count(engine::LogLevel::Error), load_errors);
 }
 
