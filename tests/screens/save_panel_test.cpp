@@ -18,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/records.h"
 #include "core/save_backups.h"
 #include "core/tools.h"
+#include "engine/kv_store.h"
 #include "tests/screens/screen_scene.h"
 
 namespace {
@@ -263,6 +265,48 @@ TEST_F(SavesPage, CancelChangesNothing) {
         EXPECT_EQ(GameManager::intance, game);
         EXPECT_EQ(player().energy, "321");
     }
+}
+
+// A disk that fills up when told: every flush refused, the changes kept pending.
+struct FillingDisk : MapStore {
+    bool full = false;
+    void Flush() override {
+        if (full) throw engine::StoreError("the disk is full", engine::StoreProblem::DiskFull);
+    }
+};
+
+// The game must save the game it replaces first; when it cannot, nothing is replaced.
+TEST_F(SavesPage, NothingIsReplacedWhileTheSaveCannotBeWritten) {
+    MapStore other;
+    Player p;
+    p.energy = "777777";
+    p.Guide = false;
+    other.SetString("PlayerData", ToJson(p));
+    clipboard.text = ExportSave(other);
+    game().OnQuit();
+    auto disk = std::make_unique<FillingDisk>();
+    disk->values = store->values;
+    FillingDisk* saves = disk.get();
+    subscriptions.clear();
+    session.Restart();
+    world.reset();
+    world = std::make_unique<engine::World>();
+    UseSave(std::move(disk));
+    Connect();
+    PlayNewGame();
+    const std::string played = player().energy;
+
+    OpenPage();
+    Press("Kuang/Import");
+    saves->full = true;
+    const GameManager* game = GameManager::intance;
+    Press("Ask/Box/Replace");
+    Advance(1);
+    EXPECT_EQ(Status(), "The save cannot be written now. Nothing changed.");
+    EXPECT_EQ(GameManager::intance, game);
+    EXPECT_EQ(player().energy, played);
+    EXPECT_EQ(store->GetString("PlayerData", "").find("777777"), std::string::npos);
+    EXPECT_FALSE(store->HasKey("Backup.undo.1"));
 }
 
 // A browser reads its clipboard in the background: the page waits for the text, then asks.
