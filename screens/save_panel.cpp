@@ -85,7 +85,7 @@ void SavePanel::on_panel_awake() {
     values_ = TextAt(self, "Ask/Box/Values");
     note_ = TextAt(self, "Ask/Box/Note");
     replace_ = TextAt(self, "Ask/Box/Replace/Replace_Text");
-    cancel_ = TextAt(self, "Ask/Box/Cancel/Cancel_Text");
+    cancel_ = TextAt(self, "Ask/Box/Cancel_Button/Cancel_Text");
 }
 
 void SavePanel::on_start() {
@@ -103,7 +103,7 @@ void SavePanel::on_start() {
     bind("Kuang/Export", [](SavePanel* p) { p->Export(); });
     bind("Kuang/Import", [](SavePanel* p) { p->Import(); });
     bind("Ask/Box/Replace", [](SavePanel* p) { p->Replace(); });
-    bind("Ask/Box/Cancel", [](SavePanel* p) { p->Cancel(); });
+    bind("Ask/Box/Cancel_Button", [](SavePanel* p) { p->Cancel(); });
     for (int i = 0; i < kRows; ++i) {
         bind("Kuang/Row" + std::to_string(i + 1) + "/Restore",
              [i](SavePanel* p) { p->AskRestore(p->rows_[static_cast<size_t>(i)].number); });

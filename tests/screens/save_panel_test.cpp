@@ -21,7 +21,9 @@
 #include "core/records.h"
 #include "core/save_backups.h"
 #include "core/tools.h"
+#include "engine/input.h"
 #include "engine/kv_store.h"
+#include "screens/key_map.h"
 #include "tests/screens/screen_scene.h"
 
 namespace {
@@ -251,13 +253,26 @@ TEST_F(SavesPage, CancelChangesNothing) {
     Press("Kuang/Export");
     player().energy = "321";
     GameDataManager::GetInstance().SaveByPlayerfres();
-    for (const char* ask : {"Kuang/Import", "Kuang/Row1/Restore"}) {
-        SCOPED_TRACE(ask);
+    struct Case {
+        const char* ask;
+        bool escape;  // the desktop's Escape instead of a tap on "Cancel"
+    };
+    const Case cases[] = {
+        {"Kuang/Import", false}, {"Kuang/Row1/Restore", false}, {"Kuang/Import", true}};
+    KeyMap keys;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ask) + (c.escape ? " then Escape" : " then Cancel"));
         const auto before = store->values;
         const GameManager* game = GameManager::intance;
-        Press(ask);
+        Press(c.ask);
         ASSERT_TRUE(Shown(kAsk));
-        Press("Ask/Box/Cancel");
+        if (c.escape) {
+            world->input().PressKey(engine::Key::Escape, false);
+            keys.Apply(*world);
+            Frame();
+        } else {
+            Press("Ask/Box/Cancel_Button");
+        }
         Advance(1);
         EXPECT_FALSE(Shown(kAsk));
         EXPECT_TRUE(Shown(kPage));
