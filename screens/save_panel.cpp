@@ -177,6 +177,7 @@ void SavePanel::Export() {
     // The game as it is this moment, not as the last tick left it; nothing is written while the
     // tutorial runs (its game is not saved until it ends).
     if (GameManager* game = GameManager::intance; game && !TutorialRuns()) game->SaveNow();
+    Redraw();  // that save may have kept the day's first backup
     engine::KeyValueStore& store = engine::Prefs();
     PlatformDevice* device = Device();
     if (!device) {

@@ -138,8 +138,14 @@ TEST_F(SavesPage, AnExportImportedOnANewSaveIsTheSameGame) {
     player().RoboBuy[1] = true;
     GameDataManager::GetInstance()._level.data[0] = 5;
     GameDataManager::GetInstance()._settings.NumberNotation = 1;
+    // No backup yet today: the export's save keeps the day's first, and the list shows it.
+    store->DeleteKey("Backup.day");
+    store->DeleteKey("Backup.daily.1");
     OpenPage();
+    EXPECT_TRUE(Shown(kPage + "/Kuang/None"));
     Press("Kuang/Export");
+    EXPECT_FALSE(Shown(kPage + "/Kuang/None"));
+    EXPECT_TRUE(Shown(kPage + "/Kuang/Row1"));
     const std::string line = clipboard.text;
     ASSERT_TRUE(line.starts_with("gorvath-save-1.")) << line;
     const std::map<std::string, std::string> exported = Records();
