@@ -4,6 +4,7 @@
 
 #include "engine/world.h"
 #include "framework/basepanel.h"
+#include "platform/adds.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ engine::GameObject* ModalPresenter::Dialog(size_t i) const {
 }
 
 bool ModalPresenter::ModalUp() const {
+    // An interstitial covers the game from its request until it is reported closed.
+    if (ADDS::GetInstance().InterstitialUp()) return true;
     for (size_t i = 0; i < std::size(kDialogs); ++i)
         if (Up(Dialog(i))) return true;
     auto shown = [](const auto& o) { return Shown(o.get()); };
