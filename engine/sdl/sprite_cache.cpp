@@ -245,9 +245,11 @@ bool SpriteCache::Changing(Source& src, int w, int h) {
         }
         return src.changing;
     }
-    // Another size than the last frame's (or, while changing, than this frame's own other one).
-    src.changing =
-        src.miss_last != 0 && (src.miss_last + 1 == now || (src.miss_last == now && src.changing));
+    // Another size than the last one asked for, before that one could have settled (a slow
+    // zoom keeps each pixel size a few frames), or, while changing, than this frame's own other.
+    const bool recent =
+        src.miss_last != 0 && src.miss_last < now && src.miss_last + kSettleFrames >= now;
+    src.changing = recent || (src.miss_last == now && src.changing);
     src.miss_w = w;
     src.miss_h = h;
     src.miss_since = src.miss_last = now;
