@@ -1,6 +1,9 @@
 #include "engine/sdl/sprite_cache.h"
 
 #include <SDL_image.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +18,9 @@ namespace engine::sdl {
 namespace {
 
 constexpr uint64_t kEvictAfterFrames = 180;
+// Pictures made ahead that no frame asked for by then (a first start's list names the screens
+// of every kind of start) are let go.
+constexpr uint64_t kDropPrefetchedAfterFrames = 600;
 constexpr uint64_t kEvictTintAfterFrames = 2;
 constexpr int kMaxSide = 8192;
 // A changing size is taken as settled once it holds this many frames.
@@ -83,9 +89,7 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, RenderCounters& counters)
     : renderer_(renderer), counters_(counters) {}
 
 SpriteCache::~SpriteCache() {
-    stop_ = true;
-    if (prefetch_.joinable()) prefetch_.join();
-    for (auto& [key, s] : ready_) SDL_FreeSurface(s);
+    DropPrefetched();
     for (auto* cache : {&sized_, &tinted_}) {
         for (auto& [key, s] : *cache) {
             if (s.sprite.texture) SDL_DestroyTexture(s.sprite.texture);
@@ -376,8 +380,21 @@ bool SpriteCache::TakeSettled(std::vector<std::string>& out) {
     return !out.empty();
 }
 
+void SpriteCache::DropPrefetched() {
+    stop_ = true;
+    if (prefetch_.joinable()) prefetch_.join();
+    wanted_.clear();
+    for (auto& [key, s] : ready_) SDL_FreeSurface(s);
+    ready_.clear();
+#ifdef __GLIBC__
+    // The thread's pictures came from a heap of its own, which keeps what was freed in it.
+    malloc_trim(0);
+#endif
+}
+
 void SpriteCache::EndFrame() {
     ++frame_;
+    if (frame_ == kDropPrefetchedAfterFrames) DropPrefetched();
     Evict(tinted_, kEvictTintAfterFrames);
     if (frame_ % 30 != 0) return;
     Evict(sized_, kEvictAfterFrames);

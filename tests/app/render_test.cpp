@@ -321,13 +321,20 @@ TEST_F(SdlRender, SpritesDrawnOnceAreRasterisedAheadByTheNextWindowFromTheirList
     EXPECT_EQ(read[1].w, drawn[1].w);
     EXPECT_EQ(read[1].h, drawn[1].h);
 
+    // With one more that this start never draws (a first start's list holds every kind of
+    // start's first screen).
+    auto wants = read;
+    wants.push_back({"Sprites/UI/lock", 64, 64});
     backend_ = std::make_unique<engine::sdl::SdlRenderBackend>(renderer_);
-    backend_->PrefetchSprites(read);
+    backend_->PrefetchSprites(wants);
     backend_->FinishPrefetch();
     backend_->Render(list);
     EXPECT_EQ(backend_->counters().sprites_prefetched, 2u);
     ASSERT_TRUE(backend_->ReadFrame(ahead, w, h));
     EXPECT_TRUE(first == ahead) << "a sprite made ahead looks as one made when drawn";
+    EXPECT_EQ(backend_->PrefetchedWaiting(), 1u);
+    for (int i = 0; i < 600; ++i) backend_->Render(list);
+    EXPECT_EQ(backend_->PrefetchedWaiting(), 0u) << "what no frame asked for is let go";
 }
 
 // A list that is not one, or lines that are not sprites at a size, give nothing.
