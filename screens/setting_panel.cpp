@@ -1,6 +1,8 @@
 #include "screens/setting_panel.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "core/game_data_manager.h"
 #include "core/game_manager.h"
@@ -9,7 +11,9 @@
 #include "engine/scene_file.h"
 #include "framework/audio_manager.h"
 #include "framework/event_center.h"
+#include "framework/game_settings.h"
 #include "platform/android_tools.h"
+#include "platform/platform_host.h"
 #include "screens/dialog_texts.h"
 
 namespace {
@@ -151,19 +155,19 @@ void SettingPanel::SetSound(int volume) {
 }
 
 void SettingPanel::MusicUP() {
-    SetMusic(MusicVolume + 1);
+    SetMusic(MusicVolume + kVolumeStep);
 }
 
 void SettingPanel::MusicDown() {
-    SetMusic(MusicVolume - 1);
+    SetMusic(MusicVolume - kVolumeStep);
 }
 
 void SettingPanel::SoundUP() {
-    SetSound(SoundVolume + 1);
+    SetSound(SoundVolume + kVolumeStep);
 }
 
 void SettingPanel::SoundDown() {
-    SetSound(SoundVolume - 1);
+    SetSound(SoundVolume - kVolumeStep);
 }
 
 void SettingPanel::ChangeLanguge() {
@@ -208,12 +212,28 @@ void SettingPanel::Cancle() {
 
 void SettingPanel::RateButton() {
     AudioManager::GetInstance().PlaySound("button_ui");
+    const bool cn = PlayerData().Language == _Language::chinese;
+    const std::optional<std::string> link = GameSettings::Get("store_link");
+    if (!link || link->empty()) {
+        engine::Debug::LogWarning("no store page: the setting store_link is empty");
+        GameManager::events.toast.Invoke(
+            "system", cn ? "这个版本没有商店页面" : "This game has no store page yet");
+        return;
+    }
     OpenStorePage();
+    if (!PlatformHost::Get().onDevice)
+        GameManager::events.toast.Invoke(
+            "system", cn ? "正在浏览器中打开商店页面" : "Opening the store page");
 }
 
 void SettingPanel::ShareButton() {
     AudioManager::GetInstance().PlaySound("button_ui");
     share_ = StartShare(owner());
+    if (!PlatformHost::Get().onDevice) {
+        const bool cn = PlayerData().Language == _Language::chinese;
+        GameManager::events.toast.Invoke(
+            "system", cn ? "邀请已复制到剪贴板" : "Invitation copied to the clipboard");
+    }
 }
 
 void SettingPanel::ChangeLan(const std::any& info) {

@@ -16,6 +16,8 @@
 class SettingPanel : public Basepanel {
   public:
     static constexpr int kMaxVolume = 100;
+    // A tap on a volume button moves it this much; held, the button repeats.
+    static constexpr int kVolumeStep = 10;
 
     // The values being edited, taken from the player each time the dialog is shown.
     int MusicVolume = 100;
@@ -47,7 +49,11 @@ class SettingPanel : public Basepanel {
     void Comfirm();
     // "Close": gives the audio the saved volumes again and drops the edits.
     void Cancle();
+    // The store page with the system's link handler, and a toast saying so (or that the game
+    // has no store page).
     void RateButton();
+    // The invite through the phone's share sheet; on a desktop to the clipboard, with a toast
+    // saying so.
     void ShareButton();
     void ChangeLan(const std::any& info) override;
 
