@@ -404,6 +404,14 @@ void SpriteCache::EndFrame() {
             src.large = nullptr;
         }
     }
+#ifdef __GLIBC__
+    // Rasterising an SVG leaves its working memory freed in the heap, where the process keeps
+    // it: give it back after frames that made pictures (the ad break's trailer makes a few).
+    if (counters_.sprite_rasterisations != trimmed_after_) {
+        trimmed_after_ = counters_.sprite_rasterisations;
+        malloc_trim(0);
+    }
+#endif
 }
 
 void SpriteCache::Evict(std::unordered_map<std::string, Sized>& cache, uint64_t after) {

@@ -133,6 +133,7 @@ class SpriteCache {
     uint64_t frame_ = 0;
     std::vector<std::string> settled_;
     std::vector<SpriteWant> made_;
+    uint64_t trimmed_after_ = 0;  // rasterisations when the heap was last given back
 
     std::thread prefetch_;
     std::atomic<bool> stop_{false};
