@@ -129,7 +129,8 @@ void ModalPresenter::Pump() {
         Waiting next = std::move(waiting_.front());
         waiting_.erase(waiting_.begin());
         ShowNow(next.show);
-        // An interstitial covers nothing of the scene's: the next may follow on.
+        // An interstitial covers the game only once asked of the native side (not for a player
+        // without ads): the next may follow on, and waits while it is up.
         if (next.kind != ModalKind::Interstitial && canvas_) break;
     }
 }

@@ -123,8 +123,15 @@ TEST_F(OneModalAtATime, AnIdleGameShowsOneInterstitialAtATimeAndOneTapClosesEach
     EXPECT_EQ(most_up, 1);
     EXPECT_EQ(Interstitials(), 1) << "none asked for while one is up";
     EXPECT_EQ(game().idle.timer, IdleTimer::kRestart) << "the wait starts when it closes";
+    // A dialog asked for meanwhile does not open under it: it comes once the ad is closed.
+    bool welcome_back = false;
+    GameManager::Present(ModalKind::WelcomeBack, [&] { welcome_back = true; });
+    Frame();
+    EXPECT_FALSE(welcome_back);
     TapOn(world->Find("AdOverlay/Card/Close"));
     EXPECT_EQ(overlays(), 0) << "one tap closed it";
+    Frame();
+    EXPECT_TRUE(welcome_back);
 
     // The other fourteen periods, each ad closed as soon as it can be.
     std::vector<double> closed_at = {now};
