@@ -1,8 +1,8 @@
 #pragma once
 // The settings dialog: music and sound volumes heard at once while editing, the language, the
-// number notation, the crystal's vibration, the store page, the invite and the statistics page.
-// "Confirm" keeps the edits and tells every screen the language; "Close" gives back the saved
-// volumes.
+// number notation, the text size, the crystal's vibration, the store page, the invite and the
+// statistics page. "Confirm" keeps the edits, draws the texts at the chosen size and tells every
+// screen the language; "Close" gives back the saved volumes.
 #include <any>
 #include <string>
 
@@ -25,6 +25,7 @@ class SettingPanel : public Basepanel {
     _Language language = _Language::english;
     Notation notation = Notation::Letters;
     bool vibration = true;
+    int textSize = 100;  // per cent
     // Labels: music, sound, language, the confirm button, share, rate.
     engine::Handle<engine::Text> Mucsic;
     engine::Handle<engine::Text> Sound;
@@ -43,6 +44,8 @@ class SettingPanel : public Basepanel {
     // Letters, scientific, engineering, and round again.
     void ChangeNotation();
     void ChangeVibration();
+    // 100 %, 125 %, 150 %, and round again.
+    void ChangeTextSize();
     // Opens the statistics page over the dialog.
     void ShowStatistics();
     // "Confirm": keeps the volumes and the language, and raises "ChangeLan" with it.
@@ -79,6 +82,8 @@ class SettingPanel : public Basepanel {
     engine::Handle<engine::Text> vibration_chosen_;
     engine::Handle<engine::Text> notation_label_;
     engine::Handle<engine::Text> vibration_label_;
+    engine::Handle<engine::Text> text_size_chosen_;
+    engine::Handle<engine::Text> text_size_label_;
     engine::Handle<engine::Text> statistics_label_;
     engine::TaskHandle share_;
 };

@@ -267,4 +267,55 @@ TEST_F(Settings, RateAndShareSayWhatTheyDidInThePlayersLanguage) {
     PlatformHost::Get().device = nullptr;
 }
 
+TEST_F(Settings, TheTextSizeGoesRoundIsDrawnOnConfirmAndSurvivesARestart) {
+    struct Case {
+        int presses;
+        const char* shown;
+        int saved;
+        float scale;
+    };
+    const Case cases[] = {{0, "100%", 100, 1.0f},
+                          {1, "125%", 125, 1.25f},
+                          {2, "150%", 150, 1.5f},
+                          {3, "100%", 100, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        GameDataManager::GetInstance()._settings.TextSize = 100;
+        world->setTextScale(1);
+        Open();
+        Press("TextSize", c.presses);
+        EXPECT_EQ(TextOf(kKuang + "TextSize/TextSizeChosen"), c.shown);
+        EXPECT_EQ(world->textScale(), 1.0f) << "drawn once confirmed";
+        Press("Confirm");
+        EXPECT_EQ(GameDataManager::GetInstance()._settings.TextSize, c.saved);
+        EXPECT_EQ(world->textScale(), c.scale);
+        const engine::DrawList list = world->CollectDrawList();
+        for (const engine::DrawCommand& command : list.commands)
+            if (const auto* t = std::get_if<engine::DrawText>(&command)) {
+                EXPECT_EQ(t->grow, c.scale) << t->text;
+                break;
+            }
+    }
+
+    // "Close" drops a chosen size.
+    Open();
+    Press("TextSize", 2);
+    Press("Close");
+    Settle();
+    EXPECT_EQ(GameDataManager::GetInstance()._settings.TextSize, 100);
+    EXPECT_EQ(world->textScale(), 1.0f);
+
+    // Kept in the save: the next start draws at 150 % and the dialog shows it.
+    Open();
+    Press("TextSize", 2);
+    Press("Confirm");
+    Relaunch();
+    PutAwayLoginReward();
+    EXPECT_EQ(GameDataManager::GetInstance()._settings.TextSize, 150);
+    EXPECT_EQ(world->textScale(), 1.5f);
+    Open();
+    EXPECT_EQ(TextOf(kKuang + "TextSize/TextSizeChosen"), "150%");
+    EXPECT_EQ(TextOf(kKuang + "TextSize_Label"), "Text size");
+}
+
 }  // namespace
