@@ -3,6 +3,7 @@
 // would outgrow its box grows only as far as the box allows.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,9 @@
 #include "engine/canvas.h"
 #include "engine/sdl/font_manager.h"
 #include "engine/sdl/text_renderer.h"
+#include "screens/dialog_preview.h"
+#include "screens/left_panel.h"
+#include "sim/tutorial_play.h"
 #include "tests/screens/screen_scene.h"
 
 namespace {
@@ -146,6 +150,13 @@ const Screen kScreens[] = {
     {"FeverTime", {kSide + "button_Left5"}, "Canvas/Mid/CrazyPanel"},
     {"MechaPanel", {kSide + "button_Left6"}, "Canvas/Mid/RobotPanel"},
     {"LoginReward", {"login"}, "Canvas/Mid/DailyPrice"},
+    {"Revolution", {"reborn"}, "Canvas/Mid/Reborn"},
+    {"WelcomeBack", {"away"}, "Canvas/Mid/OffPanel"},
+    {"EnergyBox", {"dialog:energybox"}, "Canvas/Top/EnergyBox/PriceWindow"},
+    {"EnergyBoxWarning", {"dialog:warning"}, "Canvas/Top/EnergyBox/PriceConfirm"},
+    {"AllsparkGuide", {"guide:Guide2:top"}, "Canvas/Top/FireGuide"},
+    {"TimeTravelGuide", {"guide:Guide3:SecondConmend"}, "Canvas/SecondConmend/TimeTravelGuide"},
+    {"FeverGuide", {"guide:Guide4:SecondConmend"}, "Canvas/SecondConmend/CrazyTimeGuide"},
 };
 
 struct Shot {
@@ -164,6 +175,25 @@ TEST_P(TextSizeOn, NoTextLiesOverAnother) {
     for (const std::string& tap : shot.screen->taps) {
         if (tap == "login") {
             At(kLogin)->SetActive(true);
+        } else if (tap == "reborn") {
+            // The side menu's button, once earned, opens it.
+            auto* menu = Get<LeftPanel>("Canvas/Bot/MainScreen/LeftPanel");
+            ASSERT_NE(menu, nullptr);
+            menu->ShowRebornPanel();
+        } else if (tap == "away") {
+            // An hour away brings the welcome back.
+            game().OnApplicationFocus(false);
+            wall->AdvanceSeconds(3600);
+            game().OnApplicationFocus(true);
+            SkipLoginReward();
+            bridge.DeliverPending();
+        } else if (tap.starts_with("dialog:")) {
+            ASSERT_TRUE(PreviewDialog(tap.substr(7))) << tap;
+        } else if (tap.starts_with("guide:")) {
+            const size_t at = tap.find(':', 6);
+            GameManager::events.guideWanted.Invoke("UI/" + tap.substr(6, at - 6),
+                                                   tap.substr(at + 1));
+            LetSoundsLoad();  // loaded in the background
         } else {
             ASSERT_TRUE(Shown(tap)) << tap;
             TapOn(tap);
@@ -187,6 +217,50 @@ INSTANTIATE_TEST_SUITE_P(Screens, TextSizeOn, ::testing::ValuesIn(Shots()),
                              return std::string(info.param.language == 0 ? "Chinese" : "English") +
                                     std::to_string(int(info.param.scale * 100)) +
                                     info.param.screen->name;
+                         });
+
+// The tutorial, step by step as a new player presses what it shows: no text of a step (its
+// bubble, the controls it points at, what lies under its overlay) lies over another.
+class TutorialTextSize : public TextSize,
+                         public ::testing::WithParamInterface<std::pair<int, float>> {
+  protected:
+    bool TutorialDone() const override { return false; }
+    void SetUp() override {
+        ScreenScene::SetUp();
+        LoadGame();
+        StopTicks();
+    }
+};
+
+TEST_P(TutorialTextSize, NoTextOfAStepLiesOverAnother) {
+    const auto [language, scale] = GetParam();
+    world->setTextScale(scale);
+    EventCenter::GetInstance().EvenTrigger("ChangeLan", language);
+    engine::GameObject* guide = At("Canvas/Mid/GuideManager");
+    ASSERT_NE(guide, nullptr);
+    std::vector<std::string> seen;
+    for (int press = 0; press < 400 && PlayTutorialTap(*world); ++press) {
+        Settle();
+        std::string steps;
+        for (size_t i = 0; i < guide->childCount(); ++i) {
+            engine::GameObject* step = guide->GetChild(i);
+            if (step->activeSelf() && step->name() != "Mask" && step->name() != "Gaosi")
+                steps += step->name() + " ";
+        }
+        if (steps.empty() || std::find(seen.begin(), seen.end(), steps) != seen.end()) continue;
+        seen.push_back(steps);
+        SCOPED_TRACE(steps);
+        for (const std::string& o : Overlaps()) ADD_FAILURE() << o;
+    }
+    EXPECT_FALSE(player().Guide) << "the tutorial ended";
+    EXPECT_GE(seen.size(), 10u) << "its steps were looked at";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tutorial, TutorialTextSize,
+                         ::testing::Values(std::pair{0, 1.5f}, std::pair{1, 1.5f}),
+                         [](const auto& info) {
+                             return std::string(info.param.first == 0 ? "Chinese" : "English") +
+                                    "150";
                          });
 
 }  // namespace
