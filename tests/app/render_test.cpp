@@ -537,6 +537,50 @@ TEST_F(SdlRender, SteadyFrameDrawsNothingAndAWholeChangeDrawsEverything) {
     EXPECT_LT(backend_->lastDrawnPixels(), 540 * 960 / 20);
 }
 
+TEST_F(SdlRender, AListScrollingWhileSmallThingsMoveElsewhereRedrawsLittleMoreThanTheList) {
+    // The part list scrolls under its mask (many changed rows under one clip) while, under the
+    // canvas's own clip, a pointer pulses on the right, a reward flies along the top and the
+    // list's scroll bar slides beside it. Joined into one box the small ones would span most
+    // of the canvas, and the frame would be drawn whole.
+    auto whole = std::make_unique<engine::sdl::SdlRenderBackend>(renderer_);
+    whole->SetPartialRedraw(false);
+    const RectF mask{40, 1300, 960, 600};
+    auto frame = [&](int k) {
+        DrawList list;
+        list.clear = Color{0.05f, 0.05f, 0.1f, 1};
+        list.commands.emplace_back(Box({0, 0, 1080, 1920}, Color{0.1f, 0.2f, 0.3f, 1}));
+        list.commands.emplace_back(engine::PushClip{mask});
+        for (int j = 0; j < 120; ++j) {
+            const float y = 1300 + 24.f * float(j) - 23.f * float(k);
+            list.commands.emplace_back(
+                Box({60, y, 900, 20}, Color{0.3f, 0.1f * float(j % 7), 0.8f, 1}));
+        }
+        list.commands.emplace_back(engine::PopClip{});
+        const float pulse = 150 + 8.f * float(k % 3);
+        list.commands.emplace_back(Box({880, 950, pulse, pulse}, Color{1, 1, 0, 0.7f}));
+        list.commands.emplace_back(Box({40 + 35.f * float(k), 60, 200, 200}, Color{1, 0.5f, 0, 1}));
+        list.commands.emplace_back(
+            Box({1020, 1320 + 12.f * float(k), 40, 200}, Color{0.8f, 0.8f, 1, 0.9f}));
+        return list;
+    };
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        const DrawList list = frame(k);
+        backend_->Render(list);
+        whole->Render(list);
+        std::vector<Uint32> a, b;
+        int aw = 0, ah = 0, bw = 0, bh = 0;
+        ASSERT_TRUE(backend_->ReadFrame(a, aw, ah));
+        ASSERT_TRUE(whole->ReadFrame(b, bw, bh));
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_TRUE(a == b);
+        if (k == 0) continue;
+        // The list's mask is 28 % of the canvas; the small ones add about 6 %.
+        EXPECT_LT(backend_->lastDrawnPixels(), aw * ah * 4 / 10);
+    }
+    whole.reset();
+}
+
 // A Mecha model from the assets as the main screen frames it, every third part `unbuilt` of
 // the way to a hologram (1: all of it a see-through hologram), turned by `turn` degrees,
 // lifted by `lift` in its world and its view slid down by `slide` canvas pixels.
