@@ -1,6 +1,7 @@
 #include "engine/sdl/triangle_layer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -318,11 +319,17 @@ inline void TriangleLayer::Blend(size_t i, const Paint& paint) {
 // The mixes as colours SDL's blit turns back into them: alpha from `t`, colour from `k`
 // (with the blit's own rounding down made up for).
 void TriangleLayer::Resolve() {
+    // 256 / a for every alpha a, as the division gives it.
+    static const std::array<float, 256> kToColour = [] {
+        std::array<float, 256> t{};
+        for (size_t a = 1; a < t.size(); ++a) t[a] = 256.f / float(a);
+        return t;
+    }();
     for (size_t i : mixed_list_) {
         if (!mixed_[i]) continue;
         const Mix& m = mix_[i];
         const int a = std::clamp(int(255.5f - 256 * m.t), 1, 255);
-        const float to_colour = 256.f / float(a);
+        const float to_colour = kToColour[size_t(a)];
         Uint32 out = Uint32(a) << 24;
         for (int c = 0; c < 3; ++c) {
             const int v = std::clamp(int((m.k[c] + 1) * to_colour + 0.5f), 0, 255);
