@@ -1,11 +1,13 @@
 // What the page and its browser test may ask the running game: where the tutorial wants the
-// next tap and where a shown control is drawn (canvas coordinates, 1080 x 1920, y down), and a
-// saved record's text. The test taps those places through the browser's own input.
+// next tap and where a shown control is drawn (canvas coordinates, 1080 x 1920, y down), a
+// saved record's text and the energy held now. The test taps those places through the
+// browser's own input.
 #include <emscripten.h>
 
 #include <string>
 #include <string_view>
 
+#include "core/game_data_manager.h"
 #include "engine/kv_store.h"
 #include "engine/world.h"
 #include "sim/tutorial_play.h"
@@ -36,6 +38,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gorvath_web_shown_rect(const char* n
         answer = std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.w) + " " +
                  std::to_string(r.h);
     }
+    return answer.c_str();
+}
+
+// The energy the game holds now (what the top panel shows), as its decimal text.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gorvath_web_energy() {
+    answer = GameDataManager::GetInstance()._playerdata.energy;
     return answer.c_str();
 }
 
