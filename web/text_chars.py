@@ -9,6 +9,7 @@ import json
 import os
 import re
 import sys
+import unicodedata
 
 # The folders whose files hold the game's texts.
 TEXT_FOLDERS = ("engine", "framework", "platform", "tools", "core", "upgrades", "boosters",
@@ -52,8 +53,8 @@ def characters(root):
                     chars.update(c for c in s if ord(c) >= 0x80)
             except ValueError:
                 pass
-    # Controls and surrogates are never drawn.
-    return sorted(c for c in chars if c.isprintable() and not 0xD800 <= ord(c) <= 0xDFFF)
+    # Controls and surrogates are never drawn; spaces (a no-break or an ideographic one) are.
+    return sorted(c for c in chars if unicodedata.category(c) not in ("Cc", "Cs"))
 
 
 def main():

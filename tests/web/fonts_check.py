@@ -12,6 +12,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import unicodedata
 import xml.etree.ElementTree as ET
 
 from fontTools import subset
@@ -78,7 +79,8 @@ def missing(chars, full_font, packaged_font):
 
 def main():
     root, fonts = sys.argv[1], sys.argv[2]
-    chars = {c for text in game_texts(root) for c in text if c.isprintable()}
+    chars = {c for text in game_texts(root) for c in text
+             if unicodedata.category(c) not in ("Cc", "Cs")}
     chinese = [c for c in chars if 0x4E00 <= ord(c) <= 0x9FFF]
     assert len(chinese) > 100, "the game's Chinese texts were not found"
     failed = False
