@@ -200,6 +200,15 @@ void FireGuide::on_start() {
     ApplyTexts(lines);
     // The button is part of this guide, so it never outlives `this`.
     if (auto* b = GetComponent<engine::Button>()) b->onClick.AddListener([this] { Xiaohui(); });
+    engine::GameObject* button = FindPath(kButton);
+    target_ = button && button->activeInHierarchy() ? button : nullptr;
+    on_late_update();
+}
+
+void FireGuide::on_late_update() {
+    // The hand stays on the top bar's button, wherever the bar's layout puts it.
+    engine::GameObject* hand = gameObject().Find("Arrow");
+    if (engine::GameObject* button = target_.get(); hand && button) PointHandAt(*hand, *button);
 }
 
 void FireGuide::Xiaohui() {

@@ -61,7 +61,12 @@ class FireGuide : public engine::Component {
     static constexpr std::string_view kPanel = "Canvas/Mid/FirePanel";
     // The guide on screen, so a second trigger adds no copy.
     static inline FireGuide* intance = nullptr;
+    // The Allspark button on the top bar, which the guide's hand points at.
+    static constexpr std::string_view kButton = "Canvas/Bot/MainScreen/TopPanel/Fire_Button";
     engine::Handle<engine::Text> text;
+
+    // What the hand points at, or null when the top bar has no Allspark button.
+    engine::GameObject* Target() const { return target_.get(); }
 
     ~FireGuide() override;
     void Xiaohui();
@@ -70,6 +75,8 @@ class FireGuide : public engine::Component {
     void on_awake() override;
     void on_start() override;
     void on_destroy() override;
+    void on_late_update() override;
+    engine::Handle<engine::GameObject> target_;
 };
 
 // Loads the guide `guide` ("UI/Guide2", "UI/Guide3", "UI/Guide4") under `layer`, unless a copy

@@ -8,7 +8,9 @@
 #include "core/game_manager.h"
 #include "core/language.h"
 #include "core/long_long.h"
+#include "core/records.h"
 #include "core/rewards.h"
+#include "engine/kv_store.h"
 #include "engine/log.h"
 #include "engine/model_view.h"
 #include "engine/scene_file.h"
@@ -206,6 +208,12 @@ void GuideManager::on_start() {
         engine::GameObject* finish = step10 ? step10->Find("Button") : nullptr;
         if (auto* b = finish ? finish->GetComponent<engine::Button>() : nullptr)
             b->onClick.AddListener([this] { Finish(); });
+        for (auto [name, language] : {std::pair{"LanEnglish", 1}, std::pair{"LanChinese", 0}}) {
+            engine::GameObject* choice =
+                step0 ? step0->Find(std::string("Language/") + name) : nullptr;
+            if (auto* b = choice ? choice->GetComponent<engine::Button>() : nullptr)
+                b->onClick.AddListener([this, language] { ChooseLanguage(language); });
+        }
         engine::GameObject* free = step5 ? step5->Find("FreeButton") : nullptr;
         if (auto* b = free ? free->GetComponent<engine::Button>() : nullptr)
             b->onClick.AddListener([this] { FreeTimeTravel(); });
@@ -229,6 +237,7 @@ void GuideManager::on_start() {
         if (animation) animation->SetTrigger("Action");
     }
     ChangeLan(static_cast<int>(player.Language));
+    ShowLanguageChoice();
 }
 
 void GuideManager::on_update() {
@@ -238,8 +247,10 @@ void GuideManager::on_update() {
 void GuideManager::Taps() {
     auto* world = engine::World::CurrentOrNull();
     if (!world) return;
-    // A tap whose release pressed one of the tutorial's buttons in this frame is that button's.
-    if (world->input().pointerPressed() && button_frame_ != world->frameCount()) {
+    // A tap whose release pressed one of the tutorial's buttons in this frame is that button's,
+    // and so is a press on the intro's language switch.
+    if (world->input().pointerPressed() && button_frame_ != world->frameCount() &&
+        !OnLanguageSwitch(world->input().pointerPosition())) {
         switch (step) {
             case 1:
                 Step0();
@@ -513,6 +524,65 @@ void GuideManager::ToStep(int n) {
             engine::Debug::Log("新手引导没有这一步 " + std::to_string(n));
             break;
     }
+}
+
+namespace {
+
+// The language alone reaches the save: the saved player record, or a new player's, with only
+// its language changed. What the tutorial has changed so far stays unsaved, so a tutorial
+// left half way starts again from its beginning, in the chosen language.
+void KeepLanguage(int language) {
+    auto& store = engine::Prefs();
+    Player saved;
+    if (store.HasKey("PlayerData")) {
+        const ReadReport report = FromJson(store.GetString("PlayerData"), saved);
+        if (report.unreadable || !report.errors.empty()) {
+            // The next load mends that record from its backups; the choice is not worth a loss.
+            engine::Debug::LogWarning("the saved player record does not read; language not saved");
+            return;
+        }
+    }
+    saved.Language = static_cast<_Language>(language);
+    store.SetString("PlayerData", ToJson(saved));
+    try {
+        store.Flush();
+    } catch (const engine::StoreError& e) {
+        // Pending in the store, it goes with the next save that can be written.
+        engine::Debug::LogWarning(std::string("language not saved yet: ") + e.what());
+    }
+}
+
+}  // namespace
+
+void GuideManager::ChooseLanguage(int language) {
+    if (language != 0 && language != 1) return;
+    AudioManager::GetInstance().PlaySound("button_ui");
+    Data()._playerdata.Language = static_cast<_Language>(language);
+    KeepLanguage(language);
+    // The settings' own way: every screen hears it and changes at once.
+    EventCenter::GetInstance().EvenTrigger("ChangeLan", language);
+    ChangeLan(language);
+    ShowLanguageChoice();
+}
+
+void GuideManager::ShowLanguageChoice() {
+    const int language = static_cast<int>(Data()._playerdata.Language);
+    for (auto [name, value] : {std::pair{"LanEnglish", 1}, std::pair{"LanChinese", 0}}) {
+        engine::GameObject* choice = step0 ? step0->Find(std::string("Language/") + name) : nullptr;
+        if (!choice) continue;
+        const bool chosen = value == language;
+        if (auto* image = choice->GetComponent<engine::Image>())
+            image->sprite = chosen ? "Sprites/UI/button_yellow" : "Sprites/UI/button_gray";
+        if (auto* text = TextOf(choice, "Text"))
+            text->color = chosen ? engine::Color{0.1f, 0.1f, 0.18f, 1} : engine::Color{1, 1, 1, 1};
+    }
+}
+
+bool GuideManager::OnLanguageSwitch(engine::Vec2 point) const {
+    engine::GameObject* row = step0 ? step0->Find("Language") : nullptr;
+    if (!row || !row->activeInHierarchy()) return false;
+    const engine::RectF r = row->placement().DrawRect();
+    return point.x >= r.x && point.x <= r.x + r.w && point.y >= r.y && point.y <= r.y + r.h;
 }
 
 void GuideManager::ChangeLan(const std::any& info) {

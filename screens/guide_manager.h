@@ -101,6 +101,10 @@ class GuideManager : public HoleOverlay {
     // The free time travel paid by the tutorial itself when the scene has no time travel panel.
     void FreeTimeTravel();
 
+    // The intro's language switch: every screen changes to `language` (0 Chinese, 1 English)
+    // and the choice is saved at once, so the tutorial started again after a kill keeps it.
+    void ChooseLanguage(int language);
+
   private:
     void on_awake() override;
     void on_start() override;
@@ -108,6 +112,8 @@ class GuideManager : public HoleOverlay {
     void on_destroy() override;
 
     void Taps();
+    void ShowLanguageChoice();
+    bool OnLanguageSwitch(engine::Vec2 point) const;
     engine::GameObject* SkillButton() const;
     engine::GameObject* FreeTravelButton() const;
 

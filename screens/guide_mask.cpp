@@ -142,5 +142,27 @@ void HoleOverlay::KeepTextsOnCanvas(engine::GameObject& shown) {
     for (size_t i = 0; i < shown.childCount(); ++i) {
         engine::GameObject* c = shown.GetChild(i);
         if (c->name() == "Bubble" || c->name() == "Text1") KeepOnCanvas(*c);
+        // The hand slid in at the edge still lands on the target, a little further inside.
+        if (c->name() == "Arrow") KeepOnCanvas(*c, 0);
     }
+}
+
+// Where the finger is in the hand's picture, as fractions of its size from the top left.
+constexpr engine::Vec2 kTip{40.0f / 128, 30.0f / 128};
+
+engine::Vec2 HandTip(const engine::GameObject& hand) {
+    const engine::RectF r = hand.placement().DrawRect();
+    return {r.x + r.w * kTip.x, r.y + r.h * kTip.y};
+}
+
+void PointHandAt(engine::GameObject& hand, const engine::GameObject& target) {
+    const engine::RectF t = target.placement().DrawRect();
+    engine::RectTransform& rt = hand.rectTransform;
+    const engine::Vec2 size = rt.sizeDelta;
+    const engine::Vec2 tip{t.x + t.w / 2, t.y + t.h * 0.7f};
+    rt.anchorMin = rt.anchorMax = {0, 0};
+    rt.pivot = {0.5f, 0.5f};
+    rt.anchoredPosition = {tip.x + size.x * (0.5f - kTip.x),
+                           engine::kCanvasHeight - (tip.y + size.y * (0.5f - kTip.y))};
+    KeepOnCanvas(hand, 0);
 }

@@ -41,6 +41,14 @@ void CoverTarget(engine::GameObject& step, const engine::GameObject& target);
 // pixels inside the canvas: an instruction next to a target at the edge stays readable.
 void KeepOnCanvas(engine::GameObject& o, float margin = 16);
 
+// The canvas point (y down) the finger of the pointing hand `hand` touches: the top left of
+// its picture.
+engine::Vec2 HandTip(const engine::GameObject& hand);
+
+// Puts `hand` (a child of a full-canvas object) with its finger on the lower middle of
+// `target`'s drawn rect, whole on the canvas.
+void PointHandAt(engine::GameObject& hand, const engine::GameObject& target);
+
 // A screen whose overlay has the hole: the tutorial and the feature guides. The overlay is the
 // child "Mask"; a step shown over a target follows it every frame, and so does the hole.
 class HoleOverlay : public engine::Component {

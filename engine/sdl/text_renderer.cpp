@@ -73,34 +73,15 @@ struct Line {
     int w = 0, ascent = 0, skip = 0;
 };
 
-// Index ranges [begin, end) of `glyphs` per visual line, greedily filled up to `max_w`.
+// Index ranges [begin, end) of `glyphs` per visual line.
 std::vector<std::pair<size_t, size_t>> Wrap(const std::vector<Glyph>& glyphs, float max_w) {
-    std::vector<std::pair<size_t, size_t>> out;
-    const size_t n = glyphs.size();
-    size_t start = 0;
-    if (n == 0) out.emplace_back(0, 0);
-    while (start < n) {
-        float w = 0;
-        size_t last_break = start;
-        size_t i = start;
-        for (; i < n; ++i) {
-            const char32_t cp = glyphs[i].cp;
-            if (i > start && !IsSpace(cp) && !IsClosing(cp) &&
-                (IsSpace(glyphs[i - 1].cp) || IsCjk(cp) || IsCjk(glyphs[i - 1].cp)))
-                last_break = i;
-            if (i > start && !IsSpace(cp) && w + float(glyphs[i].advance) > max_w) break;
-            w += float(glyphs[i].advance);
-        }
-        size_t end = i == n ? n : (last_break > start ? last_break : i);
-        size_t trimmed = end;
-        while (trimmed > start && IsSpace(glyphs[trimmed - 1].cp)) --trimmed;
-        out.emplace_back(start, trimmed);
-        start = end;
-        if (!out.empty() && start < n) {
-            while (start < n && IsSpace(glyphs[start].cp)) ++start;
-        }
+    std::vector<char32_t> cps;
+    std::vector<int> advances;
+    for (const Glyph& g : glyphs) {
+        cps.push_back(g.cp);
+        advances.push_back(g.advance);
     }
-    return out;
+    return WrapLine(cps, advances, max_w);
 }
 
 SDL_Color ToSdl(const Color& c) {
@@ -137,6 +118,65 @@ int HorizontalSlot(TextAlign a) {
 }  // 0 left, 1 centre, 2 right
 
 }  // namespace
+
+namespace {
+
+// Greedy: each line takes as much as fits in `max_w`, breaking after spaces and between CJK
+// characters, never before closing punctuation.
+std::vector<std::pair<size_t, size_t>> Greedy(const std::vector<char32_t>& cps,
+                                              const std::vector<int>& advances, float max_w) {
+    std::vector<std::pair<size_t, size_t>> out;
+    const size_t n = cps.size();
+    size_t start = 0;
+    if (n == 0) out.emplace_back(0, 0);
+    while (start < n) {
+        float w = 0;
+        size_t last_break = start;
+        size_t i = start;
+        for (; i < n; ++i) {
+            const char32_t cp = cps[i];
+            if (i > start && !IsSpace(cp) && !IsClosing(cp) &&
+                (IsSpace(cps[i - 1]) || IsCjk(cp) || IsCjk(cps[i - 1])))
+                last_break = i;
+            if (i > start && !IsSpace(cp) && w + float(advances[i]) > max_w) break;
+            w += float(advances[i]);
+        }
+        size_t end = i == n ? n : (last_break > start ? last_break : i);
+        size_t trimmed = end;
+        while (trimmed > start && IsSpace(cps[trimmed - 1])) --trimmed;
+        out.emplace_back(start, trimmed);
+        start = end;
+        while (start < n && IsSpace(cps[start])) ++start;
+    }
+    return out;
+}
+
+// A last line of one or two characters of CJK text, alone under fuller lines.
+bool Widowed(const std::vector<char32_t>& cps,
+             const std::vector<std::pair<size_t, size_t>>& lines) {
+    if (lines.size() < 2) return false;
+    const auto [begin, end] = lines.back();
+    bool cjk = false;
+    for (size_t i = begin; i < end; ++i) cjk = cjk || IsCjk(cps[i]);
+    return cjk && end - begin <= 2;
+}
+
+}  // namespace
+
+std::vector<std::pair<size_t, size_t>> WrapLine(const std::vector<char32_t>& cps,
+                                                const std::vector<int>& advances, float max_w) {
+    auto lines = Greedy(cps, advances, max_w);
+    if (!Widowed(cps, lines)) return lines;
+    // Narrower lines in the same number: the earlier ones give the last some characters. The
+    // narrowest width that still needs no extra line evens them out.
+    float lo = 1, hi = max_w;
+    for (int step = 0; step < 24 && hi - lo > 0.5f; ++step) {
+        const float mid = (lo + hi) / 2;
+        (Greedy(cps, advances, mid).size() <= lines.size() ? hi : lo) = mid;
+    }
+    auto balanced = Greedy(cps, advances, hi);
+    return balanced.size() == lines.size() ? balanced : lines;
+}
 
 TextRenderer::TextRenderer(SDL_Renderer* renderer, FontManager& fonts, RenderCounters& counters)
     : renderer_(renderer), fonts_(fonts), counters_(counters) {}

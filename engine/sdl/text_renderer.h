@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/draw_list.h"
 #include "engine/sdl/font_manager.h"
@@ -29,6 +31,14 @@ struct TextBlock {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
 };
+
+// Where one line of text without breaks (code points and their advances in pixels) is
+// broken to fit `max_w`: index ranges [begin, end) per drawn line, spaces at the breaks left
+// out. Lines break after spaces and between CJK characters, never before closing punctuation;
+// a CJK text whose last line would hold only one or two characters has its lines evened out
+// in the same number instead.
+std::vector<std::pair<size_t, size_t>> WrapLine(const std::vector<char32_t>& cps,
+                                                const std::vector<int>& advances, float max_w);
 
 class TextRenderer {
   public:

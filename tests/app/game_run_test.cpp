@@ -149,6 +149,28 @@ TEST_F(GameRun, TheTutorialStartsOverUntilFinishedAndItsEnergyIsKeptAfterwards) 
     EXPECT_GE(Value(SavedEnergy()), Value(finished));
 }
 
+// The intro's language choice reaches the disk at once: a game killed during the tutorial
+// starts the tutorial over, in Chinese, and with nothing else of the first run kept.
+TEST_F(GameRun, TheIntrosLanguageChoiceOutlivesAKillDuringTheTutorial) {
+    const std::string cmd =
+        std::string("env -u DISPLAY SDL_AUDIODRIVER=dummy timeout -s KILL 15 '") + GORVATH_EXE +
+        "' --headless --save '" + (dir_ / "save.db").string() +
+        "' --frames 100000000 --press LanChinese --taps 30 2>/dev/null";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + 9) << "killed: " << status;
+    EXPECT_EQ(SavedPlayer("Language"), 0);
+    EXPECT_NE(SavedPlayer("Guide"), false);
+    EXPECT_EQ(SavedEnergy(), "10") << "a new player's energy, whatever the first run did";
+    {
+        auto store = engine::OpenSqliteStore(dir_ / "save.db");
+        EXPECT_FALSE(store->HasKey("LastTime"));
+        EXPECT_FALSE(store->HasKey("Level"));
+    }
+    ASSERT_EQ(Gorvath("--frames 60"), 0);
+    EXPECT_EQ(IntrosStarted(), 2) << "the tutorial starts over";
+    EXPECT_EQ(SavedPlayer("Language"), 0);
+}
+
 // The save tools of the executable: a daily backup is listed after play, the save goes out as
 // one line and into another save, and a damaged line or a missing backup changes nothing.
 TEST_F(GameRun, BackupsExportAndImportThroughTheExecutable) {

@@ -842,4 +842,107 @@ TEST(Fonts, EveryCharacterOfMixedTextsHasARealGlyph) {
     }
 }
 
+// Code points of `s` and the advance of each: CJK characters a full `em`, others half of it.
+struct Measured {
+    std::vector<char32_t> cps;
+    std::vector<int> advances;
+};
+Measured Uniform(const std::u32string& s, int em) {
+    Measured m;
+    for (char32_t c : s) {
+        m.cps.push_back(c);
+        m.advances.push_back(c >= 0x2E80 ? em : em / 2);
+    }
+    return m;
+}
+
+std::vector<std::u32string> Lines(const std::u32string& s,
+                                  const std::vector<std::pair<size_t, size_t>>& ranges) {
+    std::vector<std::u32string> out;
+    for (auto [b, e] : ranges) out.push_back(s.substr(b, e - b));
+    return out;
+}
+
+TEST(TextWrap, ACjkLastLineOfOneOrTwoCharactersTakesSomeFromTheLinesAbove) {
+    struct Case {
+        const char* what;
+        std::u32string text;
+        float width;  // in ems of 10 pixels
+        std::vector<std::u32string> lines;
+    };
+    const Case cases[] = {
+        {"one left over: two even lines",
+         U"触发火种特权后升级部件将不再消耗能量",
+         17,
+         {U"触发火种特权后升级", U"部件将不再消耗能量"}},
+        {"closing punctuation goes with the last character",
+         U"我们要尽快进行修复！",
+         8,
+         {U"我们要尽快", U"进行修复！"}},
+        {"three lines stay three",
+         U"通过升级点击能量模块使你每次点击获得更多能量呀",
+         11,
+         {U"通过升级点击能量", U"模块使你每次点击", U"获得更多能量呀"}},
+        {"a last line of three is left as it is",
+         U"能源晶体是能源的来源之一通过",
+         11,
+         {U"能源晶体是能源的来源之", U"一通过"}},
+        {"one line is not balanced", U"点击进入升级系统", 20, {U"点击进入升级系统"}},
+        {"English keeps its short last word", U"Tap it to go on", 6, {U"Tap it to go", U"on"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Measured m = Uniform(c.text, 10);
+        EXPECT_EQ(Lines(c.text, engine::sdl::WrapLine(m.cps, m.advances, c.width * 10)), c.lines);
+    }
+}
+
+TEST(TextWrap, ChineseBubblesOfTheGuidesLeaveNoCharacterAloneWithTheRealFont) {
+    // Texts of the tutorial and the guides at the widths and sizes their bubbles give them.
+    struct Case {
+        std::string text;
+        float width;
+        int size;
+    };
+    const Case cases[] = {
+        {"触发火种特权后，升级部件将不再消耗能量", 780, 42},
+        {"观看广告获取时间旅行，使用时间旅行可获得大量能量", 640, 42},
+        {"使用时间旅行功能 可直接收益一定时间内的能量", 640, 42},
+        {"通过升级点击能量模块，使你每次点击获得更多能量", 800, 42},
+        {"成功充满狂热条！点击下方按钮领取狂热期间双倍奖励", 640, 42},
+        {"收集足够的能量后，可解锁修复更强大的机甲", 800, 38},
+        {"这是你的能量，如果能量不足将无法修复机甲。", 840, 42},
+    };
+    engine::sdl::FontManager fonts;
+    const auto& chain = fonts.ChainFor("DroidSansChinese");
+    ASSERT_FALSE(chain.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<char32_t> cps;
+        std::vector<int> advances;
+        for (size_t i = 0; i < c.text.size();) {
+            const unsigned char b = static_cast<unsigned char>(c.text[i]);
+            const int len = b < 0x80 ? 1 : b >> 5 == 6 ? 2 : b >> 4 == 14 ? 3 : 4;
+            char32_t cp = len == 1 ? b : b & (0x7F >> len);
+            for (int k = 1; k < len; ++k) cp = cp << 6 | (c.text[i + k] & 0x3F);
+            i += len;
+            int advance = 0;
+            TTF_GlyphMetrics32(fonts.Get(fonts.FileWithGlyph(chain, cp, c.size), c.size), cp,
+                               nullptr, nullptr, nullptr, nullptr, &advance);
+            cps.push_back(cp);
+            advances.push_back(advance);
+        }
+        const auto lines = engine::sdl::WrapLine(cps, advances, c.width);
+        ASSERT_GE(lines.size(), 1u);
+        for (auto [b, e] : lines) {
+            int w = 0;
+            for (size_t k = b; k < e; ++k) w += advances[k];
+            EXPECT_LE(w, c.width);
+        }
+        if (lines.size() > 1) {
+            EXPECT_GT(lines.back().second - lines.back().first, 2u);
+        }
+    }
+}
+
 }  // namespace

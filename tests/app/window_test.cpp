@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -254,6 +255,39 @@ TEST_F(GorvathExe, TheTutorialsHoleIsDrawnOverItsTargetAtAnyWindowShape) {
                       3 * brightness(shot, outside_left, scale));
             EXPECT_LT(brightness(shot, outside_top, scale), 60) << "the overlay dims the game";
         }
+    }
+}
+
+// The attack's alarm glows red at the edges of the screen and leaves the Mecha in the middle
+// to its own colours.
+TEST_F(GorvathExe, TheTutorialsAttackGlowsRedAtTheEdges) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no DISPLAY (run under xvfb-run)";
+    // Shot on the way to the next step, as "attack_step02.png".
+    const ExeRun r = Gorvath(
+        "--frames 450 --tutorial-step step02 --tutorial-step step03 "
+        "--screenshot '" +
+        (dir_ / "attack.png").string() + "'");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    PngProbe shot(dir_ / "attack_step02.png");
+    ASSERT_TRUE(shot.ok());
+    // Mean colour of a band down each side, in the shot's pixels (half the canvas).
+    for (const int x0 : {0, shot.w() - 30}) {
+        SCOPED_TRACE(x0);
+        double red = 0, green = 0, blue = 0;
+        int n = 0;
+        for (int y = shot.h() / 4; y < shot.h() * 3 / 4; ++y)
+            for (int x = x0; x < x0 + 30; ++x) {
+                const Rgb c = shot.At(x, y);
+                red += c.r;
+                green += c.g;
+                blue += c.b;
+                ++n;
+            }
+        red /= n;
+        green /= n;
+        blue /= n;
+        EXPECT_GT(red, 50) << "red " << red << " green " << green << " blue " << blue;
+        EXPECT_GT(red, 2 * std::max(green, blue));
     }
 }
 

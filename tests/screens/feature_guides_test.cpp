@@ -93,6 +93,18 @@ TEST_F(FeatureGuides, TheAllsparkGuideWaitsForACountedVideoAndATapOpensThePanel)
     ASSERT_NE(FireGuide::intance, nullptr);
     EXPECT_EQ(FireGuide::intance->text->text,
               "Allspark will give you the power of upgrading parts without any cost, try it!");
+    // The hand points at the top bar's Allspark button, whole on the canvas.
+    GameObject* button = At(FireGuide::kButton);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(FireGuide::intance->Target(), button);
+    const GameObject* hand = At("Canvas/Top/FireGuide/Arrow");
+    ASSERT_NE(hand, nullptr);
+    const engine::RectF b = button->placement().DrawRect(), h = hand->placement().DrawRect();
+    const engine::Vec2 tip = HandTip(*hand);
+    EXPECT_TRUE(tip.x > b.x && tip.x < b.x + b.w && tip.y > b.y && tip.y < b.y + b.h)
+        << "finger at " << tip.x << " " << tip.y;
+    EXPECT_TRUE(h.x >= 0 && h.y >= 0 && h.x + h.w <= engine::kCanvasWidth &&
+                h.y + h.h <= engine::kCanvasHeight);
     TapAnywhere();
     Frame();
     EXPECT_TRUE(fire->activeSelf());

@@ -15,9 +15,10 @@
 namespace {
 
 // A word of at least three Latin letters, a colour tag's name aside: English to a Chinese player.
-// The game's name and the side menu's Mecha label read the same in both languages.
+// The game's name and the side menu's Mecha label read the same in both languages, and the
+// intro's language switch names each language in itself.
 bool HasEnglishWord(std::string text) {
-    if (text.starts_with("Mecha\r\n")) return false;
+    if (text.starts_with("Mecha\r\n") || text == "English") return false;
     for (size_t at; (at = text.find("Gorvath")) != std::string::npos;) text.erase(at, 7);
     int run = 0;
     bool in_tag = false;
@@ -32,8 +33,9 @@ bool HasEnglishWord(std::string text) {
 }
 
 // Any character beyond Latin and its punctuation (the CJK blocks and full-width forms): Chinese
-// to an English player.
+// to an English player; the language switch's "中文" is its own name.
 bool HasChinese(std::string_view text) {
+    if (text == "中文") return false;
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         // Lead bytes of three-byte sequences from U+3000 on (E3..E9: CJK punctuation, kana,

@@ -1,12 +1,17 @@
 // The tutorial in the real game scene: a new player's save in memory, a headless world, taps
 // through the input path at the places a finger would press.
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <variant>
 
 #include <gtest/gtest.h>
 
 #include "core/long_long.h"
+#include "core/records.h"
 #include "engine/draw_list.h"
 #include "screens/guide_manager.h"
 #include "tests/screens/guide_scene.h"
@@ -79,6 +84,25 @@ class TutorialScene : public GuideScene {
         PlayArm();
         PlayTimeTravel();
         PlaySkills();
+    }
+
+    // Every pointing hand the tutorial shows lies whole on the canvas, its finger too.
+    void ExpectHandsOnCanvas(const char* when) {
+        SCOPED_TRACE(when);
+        int hands = 0;
+        std::function<void(GameObject&)> walk = [&](GameObject& o) {
+            if (!o.activeInHierarchy()) return;
+            if (o.name() == "Arrow") {
+                ++hands;
+                const engine::RectF r = o.placement().DrawRect();
+                EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= engine::kCanvasWidth &&
+                            r.y + r.h <= engine::kCanvasHeight)
+                    << o.path() << " drawn at " << r.x << " " << r.y << " " << r.w << " " << r.h;
+            }
+            for (size_t i = 0; i < o.childCount(); ++i) walk(*o.GetChild(i));
+        };
+        walk(*At(kGuide));
+        EXPECT_EQ(hands, 1);
     }
 
     // A hidden stand-in for the login reward, which the game clock shows.
@@ -265,6 +289,122 @@ TEST_F(TutorialScene, AWholeTutorialByTapsAtTheHolesEndsWithTheStartingEnergyAnd
     EXPECT_FALSE(ShownAt(award));
     EXPECT_TRUE(daily->activeSelf()) << "the login reward once the gift is confirmed";
     EXPECT_TRUE(engine::Prefs().HasKey("LastTime")) << "the first tick saved";
+}
+
+// The hands stay whole where their targets lie at the canvas's right edge (the crystal, the
+// Upgrade tab), still pointing at the target.
+TEST_F(TutorialScene, EveryStepsHandLiesOnTheCanvasAndPointsAtItsTarget) {
+    const auto points_at_target = [&](const char* step) {
+        ASSERT_NE(guide->Target(), nullptr);
+        const engine::RectF t = guide->Target()->placement().DrawRect();
+        const engine::Vec2 tip = HandTip(*At(std::string(kGuide) + "/" + step + "/Arrow"));
+        EXPECT_TRUE(tip.x > t.x - 40 && tip.x < t.x + t.w + 40 && tip.y > t.y - 40 &&
+                    tip.y < t.y + t.h + 40)
+            << step << ": finger at " << tip.x << " " << tip.y;
+    };
+    ExpectHandsOnCanvas("intro");
+    PlayIntro();
+    ExpectHandsOnCanvas("first repair");
+    PlayRepairs();
+    ExpectHandsOnCanvas("crystal");
+    points_at_target("click");
+    PlayCrystal();
+    ExpectHandsOnCanvas("arm");
+    PlayArm();
+    ExpectHandsOnCanvas("time travel button");
+    TapHole();
+    ASSERT_TRUE(Shown("step5"));
+    ExpectHandsOnCanvas("free time travel");
+    TapHole();
+    Advance(0.3);  // the reward dialog's pop-in
+    TapOn("Canvas/Top/AwardPanel/Kuang/Comfirm_Button");
+    ExpectHandsOnCanvas("Upgrade tab");
+    points_at_target("step901");
+    TapHole();
+    ExpectHandsOnCanvas("skill");
+}
+
+// The attack's alarm is a red glow at the edges: its picture is light, so the tint shows.
+TEST_F(TutorialScene, TheAttacksAlarmIsDrawnRed) {
+    TapAnywhere();
+    TapAnywhere();
+    ASSERT_TRUE(Shown("step02"));
+    const auto* image = At(std::string(kGuide) + "/step02")->GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    const engine::DrawImage* drawn = nullptr;
+    const engine::DrawList list = world->CollectDrawList();
+    for (const auto& command : list.commands)
+        if (const auto* d = std::get_if<engine::DrawImage>(&command);
+            d && d->sprite == image->sprite)
+            drawn = d;
+    ASSERT_NE(drawn, nullptr) << "the alarm is not drawn";
+    // The colour of the picture's most opaque stop, times the tint.
+    std::ifstream in(std::string(GORVATH_ASSETS_DIR) + "/" + drawn->sprite + ".svg");
+    const std::string svg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::regex stop(R"re(stop-color="#([0-9a-fA-F]{6})" stop-opacity="([0-9.]+)")re");
+    float opacity = 0;
+    engine::Color edge{0, 0, 0, 0};
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), stop); it != std::sregex_iterator();
+         ++it) {
+        const float a = std::stof((*it)[2]);
+        if (a <= opacity) continue;
+        opacity = a;
+        const unsigned rgb = std::stoul((*it)[1], nullptr, 16);
+        edge = {float(rgb >> 16) / 255, float((rgb >> 8) & 255) / 255, float(rgb & 255) / 255, a};
+    }
+    ASSERT_GT(opacity, 0) << drawn->sprite;
+    const engine::Color c{edge.r * drawn->color.r, edge.g * drawn->color.g, edge.b * drawn->color.b,
+                          edge.a * drawn->color.a};
+    EXPECT_GT(c.r, 0.7f);
+    EXPECT_LT(c.g, 0.3f);
+    EXPECT_LT(c.b, 0.3f);
+    EXPECT_GT(c.a, 0.4f) << "the alarm shows";
+}
+
+// The intro's language switch: Chinese at once on every screen, kept alone in the save, so the
+// tutorial that starts over after the game was killed speaks Chinese from its first bubble.
+TEST_F(TutorialScene, TheIntrosLanguageSwitchTurnsTheTutorialChineseAndSurvivesARestart) {
+    Listen({"ChangeLan"}, true);
+    const std::string bubble = std::string(kGuide) + "/step0/Bubble/Text";
+    const std::string chinese = std::string(kGuide) + "/step0/Language/LanChinese";
+    EXPECT_EQ(player().Language, _Language::english) << "a new player starts in English";
+    EXPECT_NE(TextOf(bubble).find("Welcome"), std::string::npos);
+    auto others = store->values;
+    TapOn(chinese);
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{"ChangeLan:0"});
+    EXPECT_TRUE(Shown("step0")) << "the switch does not move the tutorial on";
+    EXPECT_EQ(TextOf(bubble), "欢迎来带Gorvath\r\n您面前的是强大的是机甲英雄！");
+    EXPECT_EQ(At(bubble)->GetComponent<engine::Text>()->font, "DroidSansChinese");
+    EXPECT_EQ(TextOf("Canvas/Bot/MainScreen/LeftPanel/button_Left3/Text3"), "时间旅行");
+    EXPECT_EQ(At(chinese)->GetComponent<engine::Image>()->sprite, "Sprites/UI/button_yellow");
+    // Saved at once, and nothing else: no progress, no time, no other record.
+    ASSERT_TRUE(store->HasKey("PlayerData"));
+    auto now = store->values;
+    others.erase("PlayerData");
+    now.erase("PlayerData");
+    EXPECT_EQ(now, others);
+    EXPECT_FALSE(store->HasKey("LastTime"));
+    EXPECT_FALSE(store->HasKey("Level"));
+    Player saved;
+    ASSERT_TRUE(FromJson(store->GetString("PlayerData", ""), saved).clean());
+    EXPECT_EQ(saved.Language, _Language::chinese);
+    EXPECT_TRUE(saved.Guide);
+    EXPECT_EQ(saved.energy, Player{}.energy);
+
+    PlayIntro();
+    Relaunch();
+    guide = GuideManager::intance;
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(Shown("step0")) << "the tutorial starts over";
+    EXPECT_EQ(player().Language, _Language::chinese);
+    EXPECT_EQ(TextOf(bubble), "欢迎来带Gorvath\r\n您面前的是强大的是机甲英雄！");
+    EXPECT_EQ(GameDataManager::GetInstance()._level.data[0], 0) << "the free repair again";
+    // And back: English is one tap away.
+    TapOn(std::string(kGuide) + "/step0/Language/LanEnglish");
+    EXPECT_NE(TextOf(bubble).find("Welcome"), std::string::npos);
+    EXPECT_EQ(TextOf("Canvas/Bot/MainScreen/LeftPanel/button_Left3/Text3"), "TIME TRAVEL");
+    ASSERT_TRUE(FromJson(store->GetString("PlayerData", ""), saved).clean());
+    EXPECT_EQ(saved.Language, _Language::english);
 }
 
 // A player who confirms the gift at once still gets the login reward a second after the finish.
