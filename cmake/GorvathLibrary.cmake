@@ -29,12 +29,10 @@ function(gorvath_library name)
   endif()
 endfunction()
 
-# gorvath_test(NAME DEPS... [WEB_EXCLUDE file.cpp ...] [WEB_FAILING Suite.Case ...]): one
-# GoogleTest executable from the *.cpp of a tests folder; the web build leaves out the files
-# WEB_EXCLUDE names and does not run the cases WEB_FAILING names (known faults of the web build,
-# each with its issue).
+# gorvath_test(NAME DEPS... [WEB_EXCLUDE file.cpp ...]): one GoogleTest executable from the
+# *.cpp of a tests folder; the web build leaves out the files WEB_EXCLUDE names.
 function(gorvath_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;WEB_EXCLUDE;WEB_FAILING" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;WEB_EXCLUDE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(EMSCRIPTEN)
     foreach(excluded IN LISTS ARG_WEB_EXCLUDE)
@@ -61,13 +59,8 @@ function(gorvath_test name)
     # the cases.
     target_link_options(${name} PRIVATE "SHELL:-s ENVIRONMENT=node" "SHELL:-s NODERAWFS=1"
       "SHELL:-s EXIT_RUNTIME=1" "SHELL:-s ALLOW_MEMORY_GROWTH=1")
-    set(filter)
-    if(ARG_WEB_FAILING)
-      list(JOIN ARG_WEB_FAILING ":" failing)
-      set(filter "--gtest_filter=-${failing}")
-    endif()
     add_test(NAME Web.${name} COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --no-experimental-fetch
-      $<TARGET_FILE:${name}> ${filter})
+      $<TARGET_FILE:${name}>)
     set_tests_properties(Web.${name} PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
     return()
   endif()
