@@ -14,11 +14,6 @@ include("${_emscripten_root}/cmake/Modules/Platform/Emscripten.cmake")
 # Exceptions are caught by the game (a refused save, a failing component): the JS-based ones.
 # Clang 14 takes libc++ 13's std::experimental coroutine types with a warning that they go
 # away in clang 15 (engine/compat_coroutine.h).
-# Only those hand-overs (musttail) become tail calls: clang 14 also turns an ordinary call in
-# tail position into one that passes an argument copied by value (a std::string_view) as a
-# pointer into the caller's frame, which the tail call has just given up (a lambda turned into
-# a function pointer then reads freed stack), so -fno-optimize-sibling-calls.
-set(CMAKE_C_FLAGS_INIT "-mtail-call -fno-optimize-sibling-calls")
-set(CMAKE_CXX_FLAGS_INIT
-  "-mtail-call -fno-optimize-sibling-calls -fexceptions -Wno-deprecated-experimental-coroutine")
+set(CMAKE_C_FLAGS_INIT "-mtail-call")
+set(CMAKE_CXX_FLAGS_INIT "-mtail-call -fexceptions -Wno-deprecated-experimental-coroutine")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-mtail-call -fexceptions")

@@ -1,3 +1,10 @@
+# Only the coroutines' hand-overs (musttail) become tail calls: clang 14 also turns an ordinary
+# call in tail position into one that passes an argument copied by value (a std::string_view) as
+# a pointer into the caller's frame, which the tail call has just given up (a lambda turned into
+# a function pointer then reads freed stack). Here rather than in the toolchain's first flags,
+# so a build folder configured before takes it too.
+add_compile_options(-fno-optimize-sibling-calls)
+
 # The web build's libraries under the names the desktop finds through Debian's packages, from
 # the prefix scripts/web-libs.sh fills (GORVATH_WEB_LIBS). fontconfig, libcurl and libzip have
 # no web build: fonts come from a packaged table, the tools that need the other two are left
