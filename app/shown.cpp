@@ -78,21 +78,6 @@ void TapNamed(engine::World& w, const std::string& name) {
     w.input().Release(r.x + r.w / 2, r.y + r.h / 2);
 }
 
-void Feed(engine::InputState& in, const std::vector<engine::sdl::InputEvent>& input) {
-    for (const auto& event : input) {
-        if (const auto* p = std::get_if<engine::sdl::PointerInput>(&event)) {
-            using Phase = engine::sdl::PointerInput::Phase;
-            if (p->phase == Phase::Down) in.Press(p->x, p->y, p->touch);
-            if (p->phase == Phase::Move) in.Move(p->x, p->y, p->touch);
-            if (p->phase == Phase::Up) in.Release(p->x, p->y, p->touch);
-        } else if (const auto* w = std::get_if<engine::sdl::PinchInput>(&event)) {
-            in.Wheel(w->delta);
-        } else if (const auto* k = std::get_if<engine::sdl::KeyInput>(&event)) {
-            in.PressKey(k->key);
-        }
-    }
-}
-
 }  // namespace
 
 Shown::Shown() = default;
@@ -173,7 +158,7 @@ void Shown::Frame(double dt, const std::vector<engine::sdl::InputEvent>& input,
             if (GameManager::intance) GameManager::intance->OnApplicationFocus(f->focused);
         }
     }
-    Feed(world_->input(), input);
+    engine::sdl::FeedInput(world_->input(), input);
     DeveloperKeys(world_->input());
     PressNext(*world_, true);
     world_->Frame(fixed_step_ ? engine::World::kStepSeconds : dt);
@@ -197,7 +182,7 @@ void Shown::GameFrame(double dt, const std::vector<engine::sdl::InputEvent>& inp
         if (const auto* f = std::get_if<engine::sdl::FocusInput>(&event); f && !fixed_step_)
             session_->Focus(f->focused);
     }
-    Feed(session_->world().input(), input);
+    engine::sdl::FeedInput(session_->world().input(), input);
     DeveloperKeys(session_->world().input());
     // Scripted taps, one every few frames, for screenshots and counted runs.
     if (taps_left_ > 0 && ++frames_since_tap_ >= 6 && session_->TapCrystal()) {

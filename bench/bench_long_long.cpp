@@ -80,6 +80,20 @@ void BM_TickInPlace(benchmark::State& state) {
 }
 BENCHMARK(BM_TickInPlace)->Arg(20)->Arg(100000);
 
+// The tick with a production that changes on every tick (sixteen in turn), the worst case for
+// the words of the last production kept between ticks.
+void BM_TickInPlaceChanging(benchmark::State& state) {
+    std::string energy = RandomDigits(static_cast<size_t>(state.range(0)), 3);
+    int64_t produce[16];
+    for (int i = 0; i < 16; ++i) produce[i] = kProduce + i * 7919;
+    unsigned i = 0;
+    for (auto _ : state) {
+        LongLong::PlusInPlace(energy, produce[i++ & 15]);
+        benchmark::DoNotOptimize(energy.data());
+    }
+}
+BENCHMARK(BM_TickInPlaceChanging)->Arg(100000);
+
 // The same with the production held as its decimal text.
 void BM_TickInPlaceText(benchmark::State& state) {
     std::string energy = RandomDigits(static_cast<size_t>(state.range(0)), 3);

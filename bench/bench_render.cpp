@@ -16,6 +16,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -31,7 +32,11 @@
 
 namespace {
 
-constexpr int kFrames = 300;
+// GORVATH_BENCH_FRAMES replays more frames, for a profiler to see mostly the measured ones.
+const int kFrames = [] {
+    const char* n = std::getenv("GORVATH_BENCH_FRAMES");
+    return n && std::atoi(n) > 0 ? std::atoi(n) : 300;
+}();
 constexpr const char* kPartList = "Canvas/Bot/MainScreen/BotPanel/Scroll View";
 
 // The floor's median per window width, for the ratios of the benchmarks after it.

@@ -181,6 +181,10 @@ Notation NumberNotation() {
     return static_cast<Notation>(GameDataManager::GetInstance()._settings.NumberNotation);
 }
 
+float TextScale() {
+    return static_cast<float>(GameDataManager::GetInstance()._settings.TextSize) / 100.0f;
+}
+
 void RESTART::Restart() {
     auto& store = engine::Prefs();
     store.DeleteAll();

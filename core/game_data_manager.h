@@ -69,6 +69,9 @@ class GameDataManager : public BASE<GameDataManager> {
 // How the energy, production and price texts are written, by the player's setting.
 Notation NumberNotation();
 
+// How much larger than their own size the player wants the texts: 1, 1.25 or 1.5.
+float TextScale();
+
 // The restart button: wipes the save, stops game time and quits, so the next start begins
 // from the defaults. Whoever wires the button supplies how time stops and the app quits.
 class RESTART {

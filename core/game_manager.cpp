@@ -73,6 +73,7 @@ bool GameManager::TutorialPending() const {
 void GameManager::on_awake() {
     if (auto* world = engine::World::CurrentOrNull()) world->clock().SetTargetFrameRate(30);
     Data().LoadByPlayerfres();
+    if (auto* world = engine::World::CurrentOrNull()) world->setTextScale(TextScale());
     statistics_.Baseline(Data());
     statistics_.Listen(events, Data());
     // The words follow the saved language from the start: the first unlock toasts come

@@ -1,6 +1,7 @@
 #include "core/long_long.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <functional>
@@ -415,6 +416,59 @@ inline uint64_t Digits8(uint64_t v) {
     return x + kZeros;
 }
 
+// A 64-bit income as the three words of eight digits the tick adds. The same income comes
+// tick after tick, so the last one's words are kept and its digits not worked out again.
+struct IncomeWords {
+    int64_t income = -1;
+    uint64_t low = kZeros, middle = kZeros, high = kZeros;
+    size_t digits = 1;
+};
+
+const IncomeWords& WordsOf(int64_t c) {
+    thread_local IncomeWords last;
+    if (last.income == c) return last;
+    const uint64_t income = static_cast<uint64_t>(c);
+    const uint64_t upper = income / kTen8;
+    // Incomes mostly have fewer than 17 digits: their upper words are zeros.
+    last.low = Digits8(income % kTen8);
+    last.middle = upper == 0 ? kZeros : Digits8(upper % kTen8);
+    last.high = upper < kTen8 ? kZeros : Digits8(upper / kTen8);
+    // Digits from the bit length (log10(2) is about 1233 / 4096), one more past its power.
+    static constexpr auto kPowers = [] {
+        std::array<uint64_t, 20> powers{};
+        uint64_t power = 1;
+        for (uint64_t& p : powers) p = power, power *= 10;  // unsigned: the last wraps unused
+        return powers;
+    }();
+    const size_t guess = (static_cast<size_t>(std::bit_width(income)) * 1233) >> 12;
+    last.digits = std::max<size_t>(1, guess + (income >= kPowers[guess] ? 1 : 0));
+    last.income = c;
+    return last;
+}
+
+// Adds an income's words onto the 24 digits at `window`. Writes nothing and answers false
+// when one of them is not a digit, or when the sum carries out of the window and
+// `carry_allowed()` says no; `carry` tells whether it did.
+template <typename Allowed>
+bool AddIncome(char* window, const IncomeWords& words, const Allowed& carry_allowed, bool& carry) {
+    const uint64_t w0 = Load8(window + 16), w1 = Load8(window + 8), w2 = Load8(window);
+    // All three tested without branches; clang reads `bool & bool` of calls as a mistaken &&.
+    bool digits = EightDigits(w0);
+    digits &= EightDigits(w1);
+    digits &= EightDigits(w2);
+    if (!digits) return false;
+    uint64_t d0, d1, d2;
+    unsigned out = AddDigitWords(w0, words.low, 0, d0);
+    out = AddDigitWords(w1, words.middle, out, d1);
+    out = AddDigitWords(w2, words.high, out, d2);
+    carry = out != 0;
+    if (carry && !carry_allowed()) return false;
+    std::memcpy(window, &d2, 8);
+    std::memcpy(window + 8, &d1, 8);
+    std::memcpy(window + 16, &d0, 8);
+    return true;
+}
+
 // Three-way comparison of two checked digit texts; a longer text is the larger number.
 int Compare(std::string_view a, std::string_view b) {
     if (!AllDigits(a)) ThrowFormat(a);
@@ -499,7 +553,7 @@ void LongLong::PlusInPlace(std::string& a, std::string_view b) {
 }
 
 void LongLong::PlusInPlace(std::string& a, int64_t c) {
-    if (c < 0 || a.size() < kTail) {
+    if (c < 0 || a.empty()) {
         IntegerDigits digits(c);
         PlusInPlace(a, digits.view());
         return;
@@ -507,32 +561,34 @@ void LongLong::PlusInPlace(std::string& a, int64_t c) {
     // The tick: the income's digits, as three words, go onto the energy's last 24 digits in
     // three word additions; only a sum that carries out of them (one time in many) reaches
     // the digits in front.
-    const uint64_t income = static_cast<uint64_t>(c);
-    const uint64_t upper = income / kTen8;
-    // Incomes mostly have fewer than 17 digits: their upper words are zeros.
-    const uint64_t c0 = Digits8(income % kTen8);
-    const uint64_t c1 = upper == 0 ? kZeros : Digits8(upper % kTen8);
-    const uint64_t c2 = upper < kTen8 ? kZeros : Digits8(upper / kTen8);
+    const IncomeWords& words = WordsOf(c);
+    if (a.size() < kTail) {
+        // A young energy: its digits behind zeros in a window of 24, whose sum cannot carry
+        // out of it, and the sum as long as the longer operand, or one more digit.
+        const size_t n = a.size();
+        char window[kTail];
+        std::memset(window, '0', kTail - n);
+        std::memcpy(window + kTail - n, a.data(), n);
+        bool carry = false;
+        if (!AddIncome(
+                window, words, [] { return true; }, carry))
+            ThrowFormat(a);
+        size_t length = std::max(n, words.digits);
+        if (window[kTail - length - 1] != '0') ++length;
+        a.assign(window + kTail - length, length);
+        return;
+    }
     const size_t head = a.size() - kTail;
     char* tail = a.data() + head;
-    const uint64_t w0 = Load8(tail + 16), w1 = Load8(tail + 8), w2 = Load8(tail);
-    // All three tested without branches; clang reads `bool & bool` of calls as a mistaken &&.
-    bool digits = EightDigits(w0);
-    digits &= EightDigits(w1);
-    digits &= EightDigits(w2);
-    if (!digits) ThrowFormat(a);
-    uint64_t d0, d1, d2;
-    unsigned carry = AddDigitWords(w0, c0, 0, d0);
-    carry = AddDigitWords(w1, c1, carry, d1);
-    carry = AddDigitWords(w2, c2, carry, d2);
-    if (carry) {
+    // Before anything is written, a carry out of the window has the run of nines in front of
+    // it checked, with the digit that stops it.
+    const auto in_front_ok = [&] {
         size_t stop = head;
         while (stop > 0 && a[stop - 1] == '9') --stop;
-        if (stop > 0 && !IsDigit(a[stop - 1])) ThrowFormat(a);
-    }
-    std::memcpy(tail, &d2, 8);
-    std::memcpy(tail + 8, &d1, 8);
-    std::memcpy(tail + 16, &d0, 8);
+        return stop == 0 || IsDigit(a[stop - 1]);
+    };
+    bool carry = false;
+    if (!AddIncome(tail, words, in_front_ok, carry)) ThrowFormat(a);
     if (carry && Increment(a.data(), head)) a.insert(a.begin(), '1');
 }
 

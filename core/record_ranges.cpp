@@ -104,6 +104,7 @@ void RepairRanges(DailyData& r, ReadReport& report) {
 void RepairRanges(Settings& r, ReadReport& report) {
     Mender m(report);
     m.OneOf("NumberNotation", r.NumberNotation, {0, 1, 2}, 0);
+    m.OneOf("TextSize", r.TextSize, {100, 125, 150}, 100);
 }
 
 void RepairRanges(Statistics& r, ReadReport& report) {

@@ -82,6 +82,7 @@ requires std::is_same_v<std::remove_const_t<Rec>, Settings>
 void Fields(Rec& r, Visit&& v) {
     v("NumberNotation", r.NumberNotation);
     v("Vibration", r.Vibration);
+    v("TextSize", r.TextSize);
 }
 
 template <typename Rec, typename Visit>
@@ -362,7 +363,7 @@ std::string ToJson(const DailyData& record) {
 }
 
 std::string ToJson(const Settings& record) {
-    return Write(record, 48);
+    return Write(record, 64);
 }
 std::string ToJson(const Statistics& record) {
     return Write(record, 320 + record.EnergyEarned.size() + record.BestProduce.size());

@@ -86,6 +86,7 @@ struct DailyData {
 struct Settings {
     int NumberNotation = 0;
     bool Vibration = true;
+    int TextSize = 100;  // per cent of each text's own size: 100, 125 or 150
 
     bool operator==(const Settings&) const = default;
 };

@@ -26,6 +26,7 @@ bool Clips(const GameObject* o) {
 
 struct DrawWalk {
     DrawList& out;
+    float text_scale = 1;
     std::vector<std::pair<const Graphic*, Color>> tints;
 
     Color TintOf(const Graphic* g) const {
@@ -72,6 +73,7 @@ struct DrawWalk {
             d.rich = txt->supportRichText;
             d.wrap = txt->wrap;
             d.line_spacing = txt->lineSpacing;
+            d.grow = text_scale;
             out.commands.emplace_back(std::move(d));
         } else if (auto* custom = dynamic_cast<const CustomGraphic*>(g)) {
             custom->AppendDraw(rect, color, out);
@@ -179,8 +181,8 @@ void Guarded(PointerTarget* t, const char* what, F&& f) {
 
 }  // namespace
 
-void CollectDrawList(const Scene& scene, DrawList& out) {
-    DrawWalk walk{out, {}};
+void CollectDrawList(const Scene& scene, DrawList& out, float text_scale) {
+    DrawWalk walk{out, text_scale, {}};
     const Placement canvas = Placement::Canvas();
     for (size_t i = 0; i < scene.rootCount(); ++i) walk.Visit(scene.GetRoot(i), canvas, 1);
 }

@@ -12,8 +12,9 @@ namespace engine {
 
 // Appends what the active tree shows in painter's order: a parent before its children, later
 // siblings over earlier ones. Canvas groups multiply their alpha in; a subtree at alpha 0 is
-// left out. A control's tint reaches graphics on its own object or below it.
-void CollectDrawList(const Scene& scene, DrawList& out);
+// left out. A control's tint reaches graphics on its own object or below it. Every text is
+// drawn up to `text_scale` times its size, as far as its box allows.
+void CollectDrawList(const Scene& scene, DrawList& out, float text_scale = 1);
 
 struct RaycastHit {
     GameObject* object = nullptr;

@@ -60,6 +60,9 @@ struct DrawText {
     bool rich = true;
     bool wrap = true;  // wrap at rect width; otherwise overflow
     float line_spacing = 1;
+    // The player's text size: drawn up to `size` x `grow`, and at the largest size between
+    // `size` and that which still fits the rect (wrapped, when `wrap`); never below `size`.
+    float grow = 1;
 };
 
 // Everything until the matching PopClip is clipped to `rect` (scroll areas, masks).

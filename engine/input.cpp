@@ -34,8 +34,8 @@ void InputState::Release(float x, float y, int touch) {
     events_.push_back({Event::Kind::Release, touch, {x, y}, 0});
 }
 
-void InputState::PressKey(Key key) {
-    keys_ |= 1u << static_cast<unsigned>(key);
+void InputState::PressKey(Key key, bool repeat) {
+    (repeat ? repeats_ : keys_) |= 1u << static_cast<unsigned>(key);
 }
 
 void InputState::Wheel(float notches) {
@@ -74,6 +74,7 @@ void InputState::EndFrame() {
     events_.clear();
     wheel_ = 0;
     keys_ = 0;
+    repeats_ = 0;
 }
 
 }  // namespace engine

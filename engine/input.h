@@ -12,8 +12,23 @@ namespace engine {
 // Canvas pixels of pinch per wheel notch, so a mouse wheel zooms like two fingers.
 inline constexpr float kPinchPerWheelNotch = 60;
 
-// The keys the game listens to: developer keys on the desktop keyboard.
-enum class Key { Backquote, F12 };
+// The keys the game listens to on a desktop keyboard: the developer keys, and the player's
+// (the crystal, closing what is on top, the part tabs, full screen, sound, the keys' help).
+enum class Key {
+    Backquote,
+    F12,
+    Space,
+    Escape,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    F11,
+    M,
+    F1,
+    Question,
+};
 
 class InputState {
   public:
@@ -41,9 +56,13 @@ class InputState {
     void Release(float x, float y, int touch = 0);
     // Positive = away from the user (scrolls up, zooms in).
     void Wheel(float notches);
-    // A key went down this frame (held-key repeats are not presses).
-    void PressKey(Key key);
+    // A key went down this frame; `repeat` for the repeats of a held key, which are not presses.
+    void PressKey(Key key, bool repeat = false);
     bool keyPressed(Key key) const { return (keys_ >> static_cast<unsigned>(key)) & 1u; }
+    // A held key repeated this frame.
+    bool keyRepeated(Key key) const { return (repeats_ >> static_cast<unsigned>(key)) & 1u; }
+    // Any key went down or repeated this frame.
+    bool anyKey() const { return (keys_ | repeats_) != 0; }
 
     bool pointerPressed() const { return touches_[0].pressedThisFrame; }
     bool pointerHeld() const { return touches_[0].down; }
@@ -68,7 +87,8 @@ class InputState {
     std::array<bool, kMaxTouches> down_at_start_{};
     std::vector<Event> events_;
     float wheel_ = 0;
-    unsigned keys_ = 0;  // one bit per Key pressed this frame
+    unsigned keys_ = 0;     // one bit per Key pressed this frame
+    unsigned repeats_ = 0;  // and per Key repeated
 };
 
 }  // namespace engine

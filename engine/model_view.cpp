@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <string_view>
+#include <type_traits>
 
 namespace engine {
 namespace {
@@ -244,6 +247,97 @@ std::optional<Affine> PathTransform(const ModelNode& node, std::string_view path
     return std::nullopt;
 }
 
+// What a mesh's material makes of its look: how far it is built and how it is lit.
+struct MeshLook {
+    float build = 0, metallic = 0.3f, smooth = 0.4f;
+    const std::vector<Color>* palette = nullptr;
+};
+
+MeshLook LookOf(const Model& model, const Material* mat, const ShadeSettings& shade) {
+    MeshLook look;
+    std::string_view texture;
+    if (mat) {
+        look.build = std::clamp(mat->GetFloat(shade.buildKey, 0), 0.f, 1.f);
+        look.metallic = mat->GetFloat(shade.metallicKey, look.metallic);
+        look.smooth = mat->GetFloat(shade.smoothnessKey, look.smooth);
+        const auto& textures = mat->textures();
+        if (auto it = textures.find(shade.colorTextureKey); it != textures.end())
+            texture = it->second;
+    }
+    look.palette = &model.PaletteFor(texture);
+    return look;
+}
+
+// Appends the raw bytes of `v` to `out`.
+template <typename T>
+void AppendBytes(std::vector<unsigned char>& out, const T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const size_t at = out.size();
+    out.resize(at + sizeof(T));
+    std::memcpy(out.data() + at, &v, sizeof(T));
+}
+
+// Everything a mesh's triangles depend on besides the camera, node by node in drawing order:
+// its placement in the world and its look. Equal bytes draw equal triangles.
+// With `bounds`, also grows it by every mesh corner as placed.
+void AppendMeshInputs(const Model& model, const ModelNode& node, const Affine& parent,
+                      const Material* inherited, const SlotMaterial& slot_material,
+                      const ShadeSettings& shade, std::vector<unsigned char>& out, Bounds* bounds) {
+    const Material* mat = NodeMaterial(node, inherited, slot_material);
+    const Affine xf = NodeTransform(node, parent, mat, shade);
+    if (!node.mesh.triangles.empty()) {
+        if (bounds) {
+            for (Vec3 v : node.mesh.vertices) {
+                const Vec3 w = xf.Apply(v);
+                bounds->min = {std::min(bounds->min.x, w.x), std::min(bounds->min.y, w.y),
+                               std::min(bounds->min.z, w.z)};
+                bounds->max = {std::max(bounds->max.x, w.x), std::max(bounds->max.y, w.y),
+                               std::max(bounds->max.z, w.z)};
+            }
+        }
+        AppendBytes(out, &node);
+        AppendBytes(out, xf);
+        const MeshLook look = LookOf(model, mat, shade);
+        for (float f : {look.build, look.metallic, look.smooth}) AppendBytes(out, f);
+        AppendBytes(out, look.palette);
+    }
+    for (const auto& child : node.children)
+        AppendMeshInputs(model, *child, xf, mat, slot_material, shade, out, bounds);
+}
+
+// How far the drawing of a model may drift from its picture made elsewhere (canvas pixels),
+// and how far the eye's direction to it may turn (radians: a face's highlight, the quickest
+// changing part of its shade, moves by less than one level of 255 within it).
+constexpr float kMostShiftError = 0.3f;
+constexpr float kMostEyeTurn = 0.0014f;
+
+// Whether a model whose corners at `made` span `box` (relative to its position) draws, once
+// moved to `now`, as its old drawing shifted by one offset within kMostShiftError; the offset
+// goes to `shift`. Corners and the middle stand for the whole model.
+bool ShiftedDrawing(const Bounds& box, Vec3 made, Vec3 now, const Projector& projector,
+                    Vec2& shift) {
+    if (box.empty()) return false;
+    const Vec3 moved = now - made;
+    std::array<Vec3, 9> points;
+    for (size_t i = 0; i < 8; ++i) {
+        points[i] = {i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y,
+                     i & 4 ? box.max.z : box.min.z};
+    }
+    points[8] = box.centre();
+    float lo_x = 1e30f, hi_x = -1e30f, lo_y = 1e30f, hi_y = -1e30f;
+    for (const Vec3& corner : points) {
+        const Vec3 at = corner + made;
+        if (Length(moved) > kMostEyeTurn * Length(at - projector.eye())) return false;
+        const ProjectedPoint a = projector.Project(at), b = projector.Project(at + moved);
+        if (!a.visible || !b.visible) return false;
+        lo_x = std::min(lo_x, b.x - a.x), hi_x = std::max(hi_x, b.x - a.x);
+        lo_y = std::min(lo_y, b.y - a.y), hi_y = std::max(hi_y, b.y - a.y);
+    }
+    if (hi_x - lo_x > kMostShiftError || hi_y - lo_y > kMostShiftError) return false;
+    shift = {(lo_x + hi_x) / 2, (lo_y + hi_y) / 2};
+    return true;
+}
+
 class Walk {
   public:
     Walk(const Model& model, const Projector& projector, const ShadeSettings& shade,
@@ -354,11 +448,9 @@ class Walk {
     }
 
     void DrawMesh(const Mesh& mesh, const Affine& xf, const Material* mat) {
-        const float build = mat ? std::clamp(mat->GetFloat(shade_.buildKey, 0), 0.f, 1.f) : 0.f;
-        const float metallic = mat ? mat->GetFloat(shade_.metallicKey, 0.3f) : 0.3f;
-        const float smooth = mat ? mat->GetFloat(shade_.smoothnessKey, 0.4f) : 0.4f;
-        const std::vector<Color>& palette =
-            model_.PaletteFor(mat ? mat->GetTexture(shade_.colorTextureKey) : std::string());
+        const MeshLook look = LookOf(model_, mat, shade_);
+        const float build = look.build, metallic = look.metallic, smooth = look.smooth;
+        const std::vector<Color>& palette = *look.palette;
 
         world_.clear();
         float ymin = std::numeric_limits<float>::max(), ymax = -ymin;
@@ -525,9 +617,56 @@ std::optional<Vec2> ModelView::ProjectNode(std::string_view path) const {
 void ModelView::AppendDraw(const RectF& rect, const Color& color, DrawList& out) const {
     if (!model || rect.w <= 0 || rect.h <= 0) return;
     const Camera3D* cam = camera.get();
-    const Projector projector(cam ? cam->pose : ownPose, rect);
+    const CameraPose& pose = cam ? cam->pose : ownPose;
+    const Projector projector(pose, rect);
+    // A model standing still (or shown again unchanged) reuses its last triangles, and one
+    // only moved a little draws them shifted; what its triangles depend on is kept apart
+    // from its position for that.
+    std::vector<unsigned char>& inputs = last_.scratch;
+    inputs.clear();
+    AppendBytes(inputs, pose);
+    AppendBytes(inputs, rect);
+    const Affine placed = rotation * Affine::Scale({scale, scale, scale});
+    AppendMeshInputs(*model, model->root, placed, nullptr, slotMaterial, shade, inputs, nullptr);
+    const bool same =
+        last_.valid && model == last_.model && inputs == last_.inputs && shade == last_.shade;
+    Vec2 shift{0, 0};
+    bool reuse = same && last_.kept && position == last_.position;
+    if (same && last_.kept && !reuse) {
+        if (last_.box.empty()) {
+            std::vector<unsigned char> unused;
+            AppendMeshInputs(*model, model->root, placed, nullptr, slotMaterial, shade, unused,
+                             &last_.box);
+        }
+        reuse = ShiftedDrawing(last_.box, last_.position, position, projector, shift);
+    }
     DrawTriangles tris;
-    DrawModel(*model, RootTransform(), projector, shade, tris, slotMaterial);
+    if (reuse) {
+        tris.vertices = last_.vertices;
+        if (shift.x != 0 || shift.y != 0) {
+            for (TriangleVertex& v : tris.vertices) v.x += shift.x, v.y += shift.y;
+        }
+    } else {
+        DrawModel(*model, RootTransform(), projector, shade, tris, slotMaterial);
+        ++last_.made;
+        if (!same) {
+            last_.inputs.swap(inputs);
+            last_.model = model;
+            last_.shade = shade;
+        }
+        last_.valid = true;
+        last_.position = position;
+        last_.box = Bounds{};
+        // A model changing frame after frame (turning) hands its triangles on instead of
+        // keeping a copy; the first frame it stands still keeps them again.
+        last_.changes = same ? 0 : last_.changes + 1;
+        last_.kept = last_.changes < 2;
+        if (last_.kept) {
+            last_.vertices = tris.vertices;
+        } else {
+            last_.vertices.clear();
+        }
+    }
     if (tris.vertices.empty()) return;
     if (color != Color{}) {
         for (TriangleVertex& v : tris.vertices) v.color = v.color * color;

@@ -2,11 +2,13 @@
 // Draws a 3D model into a rect of the canvas: transformed on the CPU, lit by a directional
 // light, ambient light and a rim, back faces culled, triangles sorted far to near and emitted
 // as one DrawTriangles command. Materials steer the look through named parameters.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/camera3d.h"
 #include "engine/mesh3d.h"
@@ -34,6 +36,8 @@ struct ShadeSettings {
     float hologramFill = 0.07f;  // alpha of hologram faces
     float hologramEdge = 0.55f;  // alpha of hologram outline edges seen from the front
     float edgeWidth = 1.6f;      // canvas pixels
+
+    friend bool operator==(const ShadeSettings&, const ShadeSettings&) = default;
 };
 
 // One frame's worth of sorted triangles for a model. Reusable to keep its buffers.
@@ -76,6 +80,30 @@ class ModelView : public CustomGraphic {
     // The same for the rect of the view's own object.
     std::optional<Vec2> ProjectNode(std::string_view path) const;
     void AppendDraw(const RectF& rect, const Color& color, DrawList& out) const override;
+    // How many times AppendDraw made the triangles anew rather than reusing the last ones
+    // (as they were, or shifted on the canvas for a model moved so little that its drawing
+    // stays within 0.3 canvas pixels of theirs).
+    uint64_t trianglesMade() const { return last_.made; }
+
+  private:
+    // The last triangles made (before the draw's colour) and the bytes of what they were made
+    // from: the placement of every mesh apart from the view's position, the materials' looks,
+    // camera and rect; and the position and the box of the model's corners around it. A
+    // model's meshes are taken as fixed once it is the view's.
+    struct LastDraw {
+        bool valid = false;
+        // Held, so that another model made where a dropped one was is not taken for it.
+        std::shared_ptr<Model> model;
+        std::vector<unsigned char> inputs, scratch;
+        ShadeSettings shade;
+        Vec3 position;
+        Bounds box;         // worked out when first needed
+        bool kept = false;  // `vertices` holds the triangles
+        int changes = 0;    // frames in a row whose inputs changed
+        std::vector<TriangleVertex> vertices;
+        uint64_t made = 0;
+    };
+    mutable LastDraw last_;
 };
 
 }  // namespace engine

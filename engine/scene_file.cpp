@@ -274,6 +274,11 @@ void RegisterEngineComponents(ComponentRegistry& r) {
         f.Read("lineSpacing", c.lineSpacing);
     });
     r.Register<Button>("Button", [](Button& c, ComponentFields& f) { ReadSelectable(c, f); });
+    r.Register<RepeatButton>("RepeatButton", [](RepeatButton& c, ComponentFields& f) {
+        ReadSelectable(c, f);
+        f.Read("repeatDelay", c.repeatDelay);
+        f.Read("repeatInterval", c.repeatInterval);
+    });
     r.Register<Toggle>("Toggle", [](Toggle& c, ComponentFields& f) {
         ReadSelectable(c, f);
         bool on = c.isOn();

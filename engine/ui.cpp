@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/world.h"
+
 namespace engine {
 
 Color operator*(const Color& a, const Color& b) {
@@ -70,6 +72,39 @@ void Selectable::OnPointerUp(const PointerEvent&) {
 
 void Button::OnPointerClick(const PointerEvent&) {
     if (IsInteractable()) onClick.Invoke();
+}
+
+void RepeatButton::OnPointerDown(const PointerEvent& e) {
+    Button::OnPointerDown(e);
+    held_ = 0;
+    next_ = repeatDelay;
+    repeated_ = false;
+}
+
+void RepeatButton::OnPointerClick(const PointerEvent& e) {
+    if (!repeated_) Button::OnPointerClick(e);
+}
+
+void RepeatButton::on_update() {
+    if (!pressed()) return;
+    World* world = World::CurrentOrNull();
+    if (!world) return;
+    held_ += world->clock().unscaledDeltaTime();
+    // At most one click a frame: a long frame does not pour out the steps it spanned.
+    if (held_ < next_ || !IsInteractable()) return;
+    // A finger slid off the button holds it pressed but repeats nothing until it is back.
+    const Placement place = gameObject().placement();
+    bool under = false;
+    for (int i = 0; i < InputState::kMaxTouches; ++i) {
+        const InputState::Touch& t = world->input().touch(i);
+        under = under || (t.down && place.Contains({t.position.x, kCanvasHeight - t.position.y}));
+    }
+    if (!under) return;
+    const double interval = std::max(repeatInterval, 0.01f);
+    next_ += interval;
+    if (next_ <= held_) next_ = held_ + interval;
+    repeated_ = true;
+    onClick.Invoke();
 }
 
 // ---- toggles ---------------------------------------------------------------------------

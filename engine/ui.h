@@ -167,6 +167,25 @@ class Button : public Selectable {
     void OnPointerClick(const PointerEvent&) override;
 };
 
+// A button that goes on clicking while held down: a tap clicks once as any button does; held,
+// it clicks after repeatDelay and then every repeatInterval (unscaled game seconds, so a paused
+// game repeats too) while a finger is on it, and letting go after that does not click once more.
+class RepeatButton : public Button {
+  public:
+    RepeatButton() = default;
+    float repeatDelay = 0.4f;
+    float repeatInterval = 0.1f;
+    void OnPointerDown(const PointerEvent&) override;
+    void OnPointerClick(const PointerEvent&) override;
+
+  private:
+    void on_update() override;
+
+    double held_ = 0;  // seconds the press has lasted
+    double next_ = 0;  // the held time of the next repeat
+    bool repeated_ = false;
+};
+
 class ToggleGroup;
 
 class Toggle : public Selectable {

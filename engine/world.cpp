@@ -117,7 +117,7 @@ void World::LoadTextAsync(std::string game_path, std::vector<std::string> exts,
 
 void World::CollectDrawList(DrawList& out) const {
     out.commands.clear();
-    engine::CollectDrawList(*scene_, out);
+    engine::CollectDrawList(*scene_, out, text_scale_);
 }
 
 DrawList World::CollectDrawList() const {

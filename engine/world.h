@@ -67,6 +67,10 @@ class World {
 
     // Fills `out` from the active tree; the previous commands are dropped.
     void CollectDrawList(DrawList& out) const;
+    // How much larger than their own size texts are drawn, as far as their boxes allow (the
+    // player's text size: 1, 1.25, 1.5).
+    float textScale() const { return text_scale_; }
+    void setTextScale(float scale) { text_scale_ = scale > 0 ? scale : 1; }
     DrawList CollectDrawList() const;
     bool IsPointerOverUI() const;
 
@@ -100,6 +104,7 @@ class World {
     std::optional<std::string> pending_scene_;
     std::string scene_load_error_;
     uint64_t frames_ = 0;
+    float text_scale_ = 1;
     int in_frame_ = 0;
     World* previous_ = nullptr;
 };

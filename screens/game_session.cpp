@@ -77,6 +77,7 @@ GameSession::~GameSession() {
 }
 
 void GameSession::Frame(double dt) {
+    keys_.Apply(*world_);
     world_->Frame(dt);
     platform_->AfterFrame();
     if (!to_interactive_ && interactive()) {

@@ -10,6 +10,7 @@
 #include "core/startup_links.h"
 #include "engine/world.h"
 #include "screens/game_screens.h"
+#include "screens/key_map.h"
 
 class DesktopPlatform;
 class ScriptedBridge;
@@ -59,6 +60,8 @@ class GameSession {
     TopPanel* topBar() const;
     // The native side answering the game's ads and tools calls.
     ScriptedBridge& bridge();
+    // The desktop keys, turned into taps at the start of each frame.
+    const KeyMap& keys() const { return keys_; }
 
   private:
     // The top bar's object once found (asked for every frame).
@@ -70,6 +73,7 @@ class GameSession {
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<WindowAdHost> ad_host_;
     std::unique_ptr<DesktopPlatform> platform_;
+    KeyMap keys_;
     double started_ = 0;
     std::optional<double> to_interactive_;
     bool quit_ = false;

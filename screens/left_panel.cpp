@@ -1,5 +1,6 @@
 #include "screens/left_panel.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/game_data_manager.h"
@@ -28,6 +29,54 @@ constexpr std::array<const char*, 5> kEnglish = {"Daily Task", "Evolution", "TIM
                                                  "LUCK DRAW", "FEVER TIME"};
 
 }  // namespace
+
+bool MenuColumn::Row::Shown() const {
+    if (button.object && button.object->activeSelf()) return true;
+    for (const Placed& r : riders)
+        if (r.pressable && r.object && r.object->activeSelf()) return true;
+    return false;
+}
+
+void MenuColumn::Build(const std::vector<engine::GameObject*>& buttons,
+                       const std::vector<engine::GameObject*>& riders) {
+    rows_.clear();
+    applied_ = ~0u;
+    auto placed = [](engine::GameObject* o) {
+        return Placed{o, o->rectTransform.anchoredPosition.y,
+                      !o->GetComponentsInChildren<engine::Button>(true).empty()};
+    };
+    std::vector<float> tops;  // on the y-down canvas
+    for (engine::GameObject* b : buttons) {
+        rows_.push_back({placed(b), {}});
+        tops.push_back(b->placement().DrawRect().y);
+    }
+    for (engine::GameObject* o : riders) {
+        const engine::RectF r = o->placement().DrawRect();
+        const float middle = r.y + r.h / 2;
+        size_t row = rows_.size();
+        for (size_t k = 0; k < tops.size(); ++k)
+            if (tops[k] <= middle && (row == rows_.size() || tops[k] > tops[row])) row = k;
+        if (row < rows_.size()) rows_[row].riders.push_back(placed(o));
+    }
+}
+
+void MenuColumn::Apply() {
+    uint32_t shown = 0;
+    for (size_t k = 0; k < rows_.size(); ++k)
+        if (rows_[k].Shown()) shown |= 1u << k;
+    if (shown == applied_) return;
+    applied_ = shown;
+    size_t slot = 0;
+    for (const Row& row : rows_) {
+        if (!row.Shown()) continue;
+        const float shift = rows_[slot++].button.y - row.button.y;
+        auto move = [shift](const Placed& p) {
+            if (p.object) p.object->rectTransform.anchoredPosition.y = p.y + shift;
+        };
+        move(row.button);
+        for (const Placed& r : row.riders) move(r);
+    }
+}
 
 void LeftPanel::FindPanels() {
     engine::Scene& scene = gameObject().scene();
@@ -76,6 +125,7 @@ void LeftPanel::on_start() {
     }
     if (!PlayerData().ReBornButton)
         if (engine::GameObject* o = gameObject().Find("button_Left2")) o->SetActive(false);
+    BuildColumn();
 
     for (size_t k = 0; k < text.size(); ++k) {
         const std::string name = "Text" + std::to_string(k + 1);
@@ -100,6 +150,30 @@ void LeftPanel::on_start() {
     ChangeLan(static_cast<int>(PlayerData().Language));
 
     RefreshMechaText();
+}
+
+void LeftPanel::BuildColumn() {
+    std::vector<engine::GameObject*> buttons, riders;
+    for (int k = 1; k <= 6; ++k)
+        if (engine::GameObject* b = gameObject().Find("button_Left" + std::to_string(k)))
+            buttons.push_back(b);
+    // Everything else of the menu rides with a row: its own objects and the red dots.
+    engine::GameObject* dots = gameObject().Find("RedSys");
+    auto add_riders = [&](engine::GameObject& parent) {
+        for (size_t i = 0; i < parent.childCount(); ++i) {
+            engine::GameObject* o = parent.GetChild(i);
+            if (o != dots && std::find(buttons.begin(), buttons.end(), o) == buttons.end())
+                riders.push_back(o);
+        }
+    };
+    add_riders(gameObject());
+    if (dots) add_riders(*dots);
+    column_.Build(buttons, riders);
+    column_.Apply();
+}
+
+void LeftPanel::on_late_update() {
+    column_.Apply();
 }
 
 bool LeftPanel::Show(const engine::Handle<Basepanel>& panel) {

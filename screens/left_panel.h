@@ -7,13 +7,43 @@
 // panel that is not there makes its button only click.
 #include <any>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "framework/basepanel.h"
 #include "framework/event_center.h"
+
+// The menu's buttons as a column of rows, each with what sits beside its button (its red dot,
+// the Revolution offer's highlight over its place). A row shows while something in it can be
+// pressed; the shown rows take the places of the first rows in order, so a hidden button leaves
+// no gap and the ones below it move up with their dots.
+class MenuColumn {
+  public:
+    // Reads the rows from the buttons' places as the scene lays them out, top to bottom; each
+    // of `riders` joins the row of the lowest button whose top lies above its middle.
+    void Build(const std::vector<engine::GameObject*>& buttons,
+               const std::vector<engine::GameObject*>& riders);
+    // Moves the rows into place when the set of shown rows changed since the last call.
+    void Apply();
+
+  private:
+    struct Placed {
+        engine::Handle<engine::GameObject> object;
+        float y = 0;             // its own local height in the scene
+        bool pressable = false;  // holds a button, so it keeps its row while shown
+    };
+    struct Row {
+        Placed button;
+        std::vector<Placed> riders;
+        bool Shown() const;
+    };
+    std::vector<Row> rows_;
+    uint32_t applied_ = ~0u;  // the shown rows last laid out, one bit per row
+};
 
 class LeftPanel : public Basepanel {
   public:
@@ -66,11 +96,15 @@ class LeftPanel : public Basepanel {
 
   private:
     void on_start() override;
+    // A row may come or go during play (the Revolution offer's highlight shows up).
+    void on_late_update() override;
     void FindPanels();
+    void BuildColumn();
     // Shows `panel`'s object; false when the panel is not in the scene.
     static bool Show(const engine::Handle<Basepanel>& panel);
 
     EventSubscription change_lan_;
+    MenuColumn column_;
 };
 
 // Makes LeftPanel available to scene files, with its scene-set fields.

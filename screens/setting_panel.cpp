@@ -1,15 +1,20 @@
 #include "screens/setting_panel.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "core/game_data_manager.h"
 #include "core/game_manager.h"
 #include "core/tools.h"
 #include "engine/log.h"
 #include "engine/scene_file.h"
+#include "engine/world.h"
 #include "framework/audio_manager.h"
 #include "framework/event_center.h"
+#include "framework/game_settings.h"
 #include "platform/android_tools.h"
+#include "platform/platform_host.h"
 #include "screens/dialog_texts.h"
 
 namespace {
@@ -34,9 +39,11 @@ void SettingPanel::on_panel_awake() {
     vibration_chosen_ = GetChildrensComponents<engine::Text>("VibrationChosen");
     notation_label_ = GetChildrensComponents<engine::Text>("Notation_Label");
     vibration_label_ = GetChildrensComponents<engine::Text>("Vibration_Label");
+    text_size_chosen_ = GetChildrensComponents<engine::Text>("TextSizeChosen");
+    text_size_label_ = GetChildrensComponents<engine::Text>("TextSize_Label");
     statistics_label_ = GetChildrensComponents<engine::Text>("Statistics_Text");
     if (!music_text_ || !sound_text_ || !chosen_ || !music_fill_ || !sound_fill_ ||
-        !notation_chosen_ || !vibration_chosen_)
+        !notation_chosen_ || !vibration_chosen_ || !text_size_chosen_)
         engine::Debug::LogError("设置面板缺少控件 " + gameObject().path());
 }
 
@@ -45,18 +52,14 @@ void SettingPanel::on_start() {
         const char* name;
         void (SettingPanel::*action)();
     };
-    const Binding bindings[] = {{"Confirm", &SettingPanel::Comfirm},
-                                {"Close", &SettingPanel::Cancle},
-                                {"MusicUp", &SettingPanel::MusicUP},
-                                {"MusicDown", &SettingPanel::MusicDown},
-                                {"SoundUp", &SettingPanel::SoundUP},
-                                {"SoundDown", &SettingPanel::SoundDown},
-                                {"Language", &SettingPanel::ChangeLanguge},
-                                {"Rate", &SettingPanel::RateButton},
-                                {"Share", &SettingPanel::ShareButton},
-                                {"Notation", &SettingPanel::ChangeNotation},
-                                {"Vibration", &SettingPanel::ChangeVibration},
-                                {"Statistics", &SettingPanel::ShowStatistics}};
+    const Binding bindings[] = {
+        {"Confirm", &SettingPanel::Comfirm},           {"Close", &SettingPanel::Cancle},
+        {"MusicUp", &SettingPanel::MusicUP},           {"MusicDown", &SettingPanel::MusicDown},
+        {"SoundUp", &SettingPanel::SoundUP},           {"SoundDown", &SettingPanel::SoundDown},
+        {"Language", &SettingPanel::ChangeLanguge},    {"Rate", &SettingPanel::RateButton},
+        {"Share", &SettingPanel::ShareButton},         {"Notation", &SettingPanel::ChangeNotation},
+        {"Vibration", &SettingPanel::ChangeVibration}, {"TextSize", &SettingPanel::ChangeTextSize},
+        {"Statistics", &SettingPanel::ShowStatistics}};
     for (const Binding& b : bindings) {
         auto* control = GetChildrensComponents<engine::Button>(b.name);
         if (!control) {
@@ -83,6 +86,7 @@ void SettingPanel::Load() {
     const Settings& settings = GameDataManager::GetInstance()._settings;
     notation = static_cast<Notation>(settings.NumberNotation);
     vibration = settings.Vibration;
+    textSize = settings.TextSize;
     ShowVolumes();
     ShowChosen(true);
     ShowChoices();
@@ -95,6 +99,7 @@ void SettingPanel::ShowChoices() {
     const bool cn = PlayerData().Language == _Language::chinese;
     if (auto* t = vibration_chosen_.get())
         t->text = vibration ? (cn ? "开" : "On") : (cn ? "关" : "Off");
+    if (auto* t = text_size_chosen_.get()) t->text = std::to_string(textSize) + "%";
 }
 
 void SettingPanel::ChangeNotation() {
@@ -106,6 +111,12 @@ void SettingPanel::ChangeNotation() {
 void SettingPanel::ChangeVibration() {
     AudioManager::GetInstance().PlaySound("button_ui");
     vibration = !vibration;
+    ShowChoices();
+}
+
+void SettingPanel::ChangeTextSize() {
+    AudioManager::GetInstance().PlaySound("button_ui");
+    textSize = textSize >= 150 ? 100 : textSize < 125 ? 125 : 150;
     ShowChoices();
 }
 
@@ -151,19 +162,19 @@ void SettingPanel::SetSound(int volume) {
 }
 
 void SettingPanel::MusicUP() {
-    SetMusic(MusicVolume + 1);
+    SetMusic(MusicVolume + kVolumeStep);
 }
 
 void SettingPanel::MusicDown() {
-    SetMusic(MusicVolume - 1);
+    SetMusic(MusicVolume - kVolumeStep);
 }
 
 void SettingPanel::SoundUP() {
-    SetSound(SoundVolume + 1);
+    SetSound(SoundVolume + kVolumeStep);
 }
 
 void SettingPanel::SoundDown() {
-    SetSound(SoundVolume - 1);
+    SetSound(SoundVolume - kVolumeStep);
 }
 
 void SettingPanel::ChangeLanguge() {
@@ -193,6 +204,8 @@ void SettingPanel::Comfirm() {
     Settings& settings = GameDataManager::GetInstance()._settings;
     settings.NumberNotation = static_cast<int>(notation);
     settings.Vibration = vibration;
+    settings.TextSize = textSize;
+    if (auto* world = engine::World::CurrentOrNull()) world->setTextScale(TextScale());
     // Always raised, also for an unchanged language, so every screen applies its words again.
     EventCenter::GetInstance().EvenTrigger("ChangeLan", static_cast<int>(language));
     CloseAnimation();
@@ -208,12 +221,28 @@ void SettingPanel::Cancle() {
 
 void SettingPanel::RateButton() {
     AudioManager::GetInstance().PlaySound("button_ui");
+    const bool cn = PlayerData().Language == _Language::chinese;
+    const std::optional<std::string> link = GameSettings::Get("store_link");
+    if (!link || link->empty()) {
+        engine::Debug::LogWarning("no store page: the setting store_link is empty");
+        GameManager::events.toast.Invoke(
+            "system", cn ? "这个版本没有商店页面" : "This game has no store page yet");
+        return;
+    }
     OpenStorePage();
+    if (!PlatformHost::Get().onDevice)
+        GameManager::events.toast.Invoke(
+            "system", cn ? "正在浏览器中打开商店页面" : "Opening the store page");
 }
 
 void SettingPanel::ShareButton() {
     AudioManager::GetInstance().PlaySound("button_ui");
     share_ = StartShare(owner());
+    if (!PlatformHost::Get().onDevice) {
+        const bool cn = PlayerData().Language == _Language::chinese;
+        GameManager::events.toast.Invoke(
+            "system", cn ? "邀请已复制到剪贴板" : "Invitation copied to the clipboard");
+    }
 }
 
 void SettingPanel::ChangeLan(const std::any& info) {
@@ -228,6 +257,7 @@ void SettingPanel::ChangeLan(const std::any& info) {
     dialogs::Say(Record.get(), *lan, cn ? "评论" : "Rate us", 35);
     dialogs::Say(notation_label_.get(), *lan, cn ? "数字" : "Numbers", 50);
     dialogs::Say(vibration_label_.get(), *lan, cn ? "振动" : "Vibration", 50);
+    dialogs::Say(text_size_label_.get(), *lan, cn ? "文字大小" : "Text size", 50);
     dialogs::Say(statistics_label_.get(), *lan, cn ? "统计" : "Statistics", 35);
     if (auto* t = vibration_chosen_.get())
         t->font = std::string(cn ? Tools::Chinse : Tools::English);

@@ -1,8 +1,8 @@
 #pragma once
 // The settings dialog: music and sound volumes heard at once while editing, the language, the
-// number notation, the crystal's vibration, the store page, the invite and the statistics page.
-// "Confirm" keeps the edits and tells every screen the language; "Close" gives back the saved
-// volumes.
+// number notation, the text size, the crystal's vibration, the store page, the invite and the
+// statistics page. "Confirm" keeps the edits, draws the texts at the chosen size and tells every
+// screen the language; "Close" gives back the saved volumes.
 #include <any>
 #include <string>
 
@@ -16,6 +16,8 @@
 class SettingPanel : public Basepanel {
   public:
     static constexpr int kMaxVolume = 100;
+    // A tap on a volume button moves it this much; held, the button repeats.
+    static constexpr int kVolumeStep = 10;
 
     // The values being edited, taken from the player each time the dialog is shown.
     int MusicVolume = 100;
@@ -23,6 +25,7 @@ class SettingPanel : public Basepanel {
     _Language language = _Language::english;
     Notation notation = Notation::Letters;
     bool vibration = true;
+    int textSize = 100;  // per cent
     // Labels: music, sound, language, the confirm button, share, rate.
     engine::Handle<engine::Text> Mucsic;
     engine::Handle<engine::Text> Sound;
@@ -41,13 +44,19 @@ class SettingPanel : public Basepanel {
     // Letters, scientific, engineering, and round again.
     void ChangeNotation();
     void ChangeVibration();
+    // 100 %, 125 %, 150 %, and round again.
+    void ChangeTextSize();
     // Opens the statistics page over the dialog.
     void ShowStatistics();
     // "Confirm": keeps the volumes and the language, and raises "ChangeLan" with it.
     void Comfirm();
     // "Close": gives the audio the saved volumes again and drops the edits.
     void Cancle();
+    // The store page with the system's link handler, and a toast saying so (or that the game
+    // has no store page).
     void RateButton();
+    // The invite through the phone's share sheet; on a desktop to the clipboard, with a toast
+    // saying so.
     void ShareButton();
     void ChangeLan(const std::any& info) override;
 
@@ -73,6 +82,8 @@ class SettingPanel : public Basepanel {
     engine::Handle<engine::Text> vibration_chosen_;
     engine::Handle<engine::Text> notation_label_;
     engine::Handle<engine::Text> vibration_label_;
+    engine::Handle<engine::Text> text_size_chosen_;
+    engine::Handle<engine::Text> text_size_label_;
     engine::Handle<engine::Text> statistics_label_;
     engine::TaskHandle share_;
 };

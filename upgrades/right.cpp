@@ -21,6 +21,7 @@
 #include "framework/pool_manager.h"
 #include "platform/sdk_manager.h"
 #include "platform/you_meng.h"
+#include "upgrades/affordable_mark.h"
 #include "upgrades/find_named.h"
 #include "upgrades/robot_panel.h"
 
@@ -267,9 +268,11 @@ void Right::ReFresh(const std::vector<const ButtonCons*>& list) {
         SetElementNames(k);
         if (c.sprite) c.sprite->sprite = r.Sprite;
         LockCheck(r);
+        engine::GameObject* buy = c.button ? &c.button->gameObject() : nullptr;
         if (!data.lockList.UnLock[i]) {
             if (c.button) c.button->interactable = false;
             if (c.image) c.image->color = kWhite;
+            ShowAffordable(buy, false);
             SetText(c.level.get(), "");
             SetText(c.coast.get(), "");
             SetText(c.capacity.get(), "");
@@ -282,11 +285,13 @@ void Right::ReFresh(const std::vector<const ButtonCons*>& list) {
         const int L = data._level.data[i];
         const bool below_max = static_cast<float>(L) < r.LvMax;
         const PartStep step = NextPartStep(r, L, m);
+        const bool payable =
+            below_max && (free || LongLong::Comepara(data._playerdata.energy, step.price));
         if (below_max) {
-            const bool payable = free || LongLong::Comepara(data._playerdata.energy, step.price);
             if (c.image) c.image->color = payable ? kWhite : kBlack;
             if (c.coast) c.coast->color = payable ? c.price_on_white : kPriceOnBlack;
         }
+        ShowAffordable(buy, payable);
         if (c.button) c.button->interactable = true;
         if (below_max) {
             SetText(c.level.get(), "Lv." + std::to_string(L));

@@ -13,6 +13,7 @@
 #include "framework/pool_manager.h"
 #include "platform/adds.h"
 #include "platform/sdk_manager.h"
+#include "upgrades/affordable_mark.h"
 #include "upgrades/find_named.h"
 #include "upgrades/produce_on_click.h"
 #include "upgrades/right.h"
@@ -165,6 +166,9 @@ void Right5::ShowPayable(_produce_sys_buttontype type) {
     }
     if (r.image) r.image->color = payable ? engine::Color{1, 1, 1, 1} : engine::Color{0, 0, 0, 1};
     if (r.coast) r.coast->color = payable ? r.price_on_white : Right::kPriceOnBlack;
+    // A skill at its highest level is bright but has nothing left to buy.
+    ShowAffordable(r.button ? &r.button->gameObject() : nullptr,
+                   payable && L < SkillMaxLevel(type));
 }
 
 void Right5::Refresh() {

@@ -6,6 +6,7 @@
 #include "core/game_data_manager.h"
 #include "core/game_manager.h"
 #include "core/language.h"
+#include "core/long_long.h"
 #include "core/tools.h"
 #include "engine/asset_paths.h"
 #include "engine/log.h"
@@ -14,6 +15,7 @@
 #include "framework/audio_manager.h"
 #include "framework/config_parts.h"
 #include "framework/global_data.h"
+#include "upgrades/affordable_mark.h"
 #include "upgrades/bot_panel.h"
 #include "upgrades/mecha_purchase_dialog.h"
 
@@ -97,8 +99,23 @@ engine::GameObject* RobotPanel::Card(int mecha) const {
     return gameObject().Find("Panel/Robot" + std::to_string(mecha));
 }
 
+void RobotPanel::on_update() {
+    // The energy grows while the panel is open; the cue follows it.
+    ShowAffordableCards();
+}
+
+void RobotPanel::ShowAffordableCards() {
+    const Player& player = Data()._playerdata;
+    for (int n = 2; n <= kMechas; ++n) {
+        const bool affordable = player.RoboUnlock[n - 1] && !player.RoboBuy[n - 1] &&
+                                LongLong::Comepara(player.energy, kPrice[n - 1]);
+        ShowAffordable(Card(n), affordable);
+    }
+}
+
 void RobotPanel::RefreshPrices() {
     const Player& player = Data()._playerdata;
+    ShowAffordableCards();
     for (int n = 2; n <= kMechas; ++n) {
         engine::GameObject* card = Card(n);
         engine::GameObject* price = card ? card->Find("Price" + std::to_string(n)) : nullptr;

@@ -94,9 +94,12 @@ class RobotPanel : public Basepanel {
   private:
     void on_start() override;
     void on_enable() override;
+    void on_update() override;
     void on_destroy() override;
 
     void SwitchTo(int mecha);
+    // The cue on each Mecha card on offer whose price the energy covers.
+    void ShowAffordableCards();
     MechaPurchaseDialog* Dialog();
     void RefreshPrices();
     engine::GameObject* Card(int mecha) const;

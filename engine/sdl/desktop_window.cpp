@@ -70,7 +70,63 @@ SDL_Renderer* ChooseRenderer(SDL_Window* window, bool vsync) {
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
+std::optional<Key> KeyOf(const SDL_Keysym& k) {
+    switch (k.sym) {
+        case SDLK_F12:
+            return Key::F12;
+        case SDLK_BACKQUOTE:
+            return Key::Backquote;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_1:
+        case SDLK_KP_1:
+            return Key::Digit1;
+        case SDLK_2:
+        case SDLK_KP_2:
+            return Key::Digit2;
+        case SDLK_3:
+        case SDLK_KP_3:
+            return Key::Digit3;
+        case SDLK_4:
+        case SDLK_KP_4:
+            return Key::Digit4;
+        case SDLK_5:
+        case SDLK_KP_5:
+            return Key::Digit5;
+        case SDLK_F11:
+            return Key::F11;
+        case SDLK_m:
+            return Key::M;
+        case SDLK_F1:
+            return Key::F1;
+        case SDLK_QUESTION:
+            return Key::Question;
+        // "?" is Shift and the slash key on most layouts.
+        case SDLK_SLASH:
+            return (k.mod & KMOD_SHIFT) ? std::optional(Key::Question) : std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
+
+void FeedInput(InputState& in, const std::vector<InputEvent>& input) {
+    for (const auto& event : input) {
+        if (const auto* p = std::get_if<PointerInput>(&event)) {
+            using Phase = PointerInput::Phase;
+            if (p->phase == Phase::Down) in.Press(p->x, p->y, p->touch);
+            if (p->phase == Phase::Move) in.Move(p->x, p->y, p->touch);
+            if (p->phase == Phase::Up) in.Release(p->x, p->y, p->touch);
+        } else if (const auto* w = std::get_if<PinchInput>(&event)) {
+            in.Wheel(w->delta);
+        } else if (const auto* k = std::get_if<KeyInput>(&event)) {
+            in.PressKey(k->key, k->repeat);
+        }
+    }
+}
 
 std::optional<InputEvent> DesktopInput::Translate(const SDL_Event& e) {
     switch (e.type) {
@@ -91,11 +147,14 @@ std::optional<InputEvent> DesktopInput::Translate(const SDL_Event& e) {
             if (d == 0) return std::nullopt;
             return PinchInput{d};
         }
-        case SDL_KEYDOWN:
-            if (e.key.repeat) return std::nullopt;
-            if (e.key.keysym.sym == SDLK_F12) return KeyInput{Key::F12};
-            if (e.key.keysym.sym == SDLK_BACKQUOTE) return KeyInput{Key::Backquote};
-            return std::nullopt;
+        case SDL_KEYDOWN: {
+            const std::optional<Key> key = KeyOf(e.key.keysym);
+            if (!key) return std::nullopt;
+            // A held Space goes on tapping (the game holds it to a finger's pace); a held
+            // Escape must not close one dialog after another.
+            if (e.key.repeat && *key != Key::Space) return std::nullopt;
+            return KeyInput{*key, e.key.repeat != 0};
+        }
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) return FocusInput{false};
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return FocusInput{true};
@@ -144,6 +203,16 @@ DesktopWindow::~DesktopWindow() {
     // which the leak checker then reports as leaks of unknown modules.
 }
 
+bool DesktopWindow::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void DesktopWindow::ToggleFullscreen() {
+    // The desktop's own resolution: no mode change, the canvas letterboxes as in a window.
+    if (SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        engine::Debug::LogWarning(std::string("cannot change full screen: ") + SDL_GetError());
+}
+
 bool DesktopWindow::Step(const FrameFn& frame) {
     input_events_.swap(pending_);
     pending_.clear();
@@ -151,7 +220,12 @@ bool DesktopWindow::Step(const FrameFn& frame) {
     bool quit = false;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) quit = true;
-        if (auto in = input_.Translate(e)) input_events_.push_back(*in);
+        auto in = input_.Translate(e);
+        if (!in) continue;
+        // Full screen belongs to the window; the key goes on to the game all the same.
+        if (const auto* k = std::get_if<KeyInput>(&*in); k && k->key == Key::F11)
+            ToggleFullscreen();
+        input_events_.push_back(*in);
     }
     if (quit) return false;
     const Uint64 now = SDL_GetPerformanceCounter();

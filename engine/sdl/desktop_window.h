@@ -34,9 +34,11 @@ struct FocusInput {
     bool focused = true;
     friend bool operator==(const FocusInput&, const FocusInput&) = default;
 };
-// A developer key went down (the debug console's F12 or backquote).
+// A key the game knows went down; `repeat` for a held Space's repeats (the other keys' repeats
+// are dropped).
 struct KeyInput {
     Key key = Key::F12;
+    bool repeat = false;
     friend bool operator==(const KeyInput&, const KeyInput&) = default;
 };
 using InputEvent = std::variant<PointerInput, PinchInput, FocusInput, KeyInput>;
@@ -49,6 +51,9 @@ class DesktopInput {
   private:
     bool down_ = false;
 };
+
+// Hands a frame's input to the world's input state, in the order it came.
+void FeedInput(InputState& in, const std::vector<InputEvent>& input);
 
 struct DesktopOptions {
     int window_w = 540, window_h = 960;
@@ -84,6 +89,9 @@ class DesktopWindow {
     SdlRenderBackend& backend() {
         return *backend_;
     }
+    // F11: the whole screen, or back to the window.
+    void ToggleFullscreen();
+    bool fullscreen() const;
     // The SDL renderer drawing the window ("software", "opengl", ...).
     const std::string& rendererName() const {
         return renderer_name_;

@@ -29,6 +29,23 @@ SDL_Color FastSdl(const Color& c) {
     return SDL_Color{FastChannel(c.r), FastChannel(c.g), FastChannel(c.b), FastChannel(c.a)};
 }
 
+// Whether the first n corners of `now` are those of `was` all moved by one offset (to within
+// a hundredth of a canvas pixel, what adding it in floats leaves), with the same shades.
+bool MovedAlike(const std::vector<TriangleVertex>& now, size_t n,
+                const std::vector<TriangleVertex>& was) {
+    if (was.size() != n || n == 0) return false;
+    constexpr float kSlack = 0.01f;
+    const float dx = now[0].x - was[0].x, dy = now[0].y - was[0].y;
+    bool alike = true;
+    for (size_t i = 0; i < n; ++i) {
+        const TriangleVertex& a = now[i];
+        const TriangleVertex& b = was[i];
+        alike &= std::abs(a.x - b.x - dx) <= kSlack && std::abs(a.y - b.y - dy) <= kSlack &&
+                 a.color == b.color && a.u == b.u && a.v == b.v;
+    }
+    return alike;
+}
+
 // A logical rect moved onto whole output pixels: `dst` covers exactly `w` x `h` of them, so a
 // texture of that size is copied one to one (sharp, and the fast path of every renderer).
 struct PixelRect {
@@ -113,7 +130,7 @@ bool SameText(const DrawText& a, const DrawText& b) {
     return a.rect == b.rect && a.rotation_deg == b.rotation_deg && a.pivot_x == b.pivot_x &&
            a.pivot_y == b.pivot_y && a.text == b.text && a.font == b.font && a.size == b.size &&
            a.color == b.color && a.align == b.align && a.rich == b.rich && a.wrap == b.wrap &&
-           a.line_spacing == b.line_spacing;
+           a.line_spacing == b.line_spacing && a.grow == b.grow;
 }
 
 // Whether two commands draw the same pixels (clips aside).
@@ -330,6 +347,7 @@ void SdlRenderBackend::ComputeBoxes(const DrawList& list) {
     }
     clips_.clear();
     layers_.resize(size_t(layers));
+    sources_.resize(size_t(layers));
     layer_ready_.assign(size_t(layers), false);
 }
 
@@ -585,8 +603,23 @@ void SdlRenderBackend::DrawTrianglesCommand(const DrawTriangles& tris, size_t in
         TriangleLayer& picture = layers_[layer];
         if (!layer_ready_[layer]) {
             layer_ready_[layer] = true;
-            convert();
-            const auto result = picture.Prepare(vertices_, boxes_[index].clip);
+            LayerSource& source = sources_[layer];
+            auto result = TriangleLayer::Result::Moved;
+            const TriangleVertex& first = tris.vertices[0];
+            bool looked = false;
+            if (source.scale != scale_ || !MovedAlike(tris.vertices, n, source.vertices) ||
+                !picture.PrepareShifted({first.x * scale_, first.y * scale_}, boxes_[index].clip)) {
+                convert();
+                result = picture.Prepare(vertices_, boxes_[index].clip);
+                looked = true;
+            }
+            // Triangles the picture stands for (drawn from them, or found to be its own moved):
+            // the next ones moved alike from them stand for it too.
+            if (looked && result != TriangleLayer::Result::Empty) {
+                source.vertices.assign(tris.vertices.begin(),
+                                       tris.vertices.begin() + std::ptrdiff_t(n));
+                source.scale = scale_;
+            }
             if (result == TriangleLayer::Result::Drawn) ++counters_.triangle_pictures_drawn;
             if (result == TriangleLayer::Result::Moved) ++counters_.triangle_pictures_moved;
         }
@@ -621,10 +654,7 @@ SdlRenderBackend::TextPlace SdlRenderBackend::PlaceText(const DrawText& t) {
     const TextBlock& block = text_.Get(t, scale_);
     if (!block.texture) return {};
     const float w = float(block.w) / scale_, h = float(block.h) / scale_;
-    const int slot_x = static_cast<int>(t.align) % 3, slot_y = static_cast<int>(t.align) / 3;
-    const float x = t.rect.x + (slot_x == 0 ? 0 : slot_x == 1 ? (t.rect.w - w) / 2 : t.rect.w - w);
-    const float y = t.rect.y + (slot_y == 0 ? 0 : slot_y == 1 ? (t.rect.h - h) / 2 : t.rect.h - h);
-    return {block.texture, RectF{x, y, w, h}};
+    return {block.texture, PlaceTextBlock(t, w, h)};
 }
 
 void SdlRenderBackend::DrawTextCommand(const DrawText& t) {

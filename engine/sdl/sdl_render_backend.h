@@ -124,6 +124,15 @@ class SdlRenderBackend final : public RenderBackend {
     // One picture per triangles command, in the list's order; whether it is ready this frame.
     std::vector<TriangleLayer> layers_;
     std::vector<bool> layer_ready_;
+    // Per picture, the last canvas triangles it stood for (drawn from them, or found to be
+    // its own moved) and the scale then: triangles that come again all moved alike from them
+    // (a floating model) move the picture without being converted and compared corner by
+    // corner.
+    struct LayerSource {
+        std::vector<TriangleVertex> vertices;
+        float scale = 0;
+    };
+    std::vector<LayerSource> sources_;
 };
 
 }  // namespace engine::sdl

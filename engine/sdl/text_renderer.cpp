@@ -194,10 +194,12 @@ const TextBlock& TextRenderer::Get(const DrawText& t, float scale) {
     key.reserve(t.text.size() + t.font.size() + 48);
     key.append(t.text).push_back('\0');
     key.append(t.font).push_back('\0');
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%d|%02x%02x%02x|%g|%g|%d|%g|%d%d", t.size, c.r, c.g, c.b,
-                  t.wrap ? t.rect.w : -1.f, scale, HorizontalSlot(t.align), t.line_spacing,
-                  t.rich ? 1 : 0, t.wrap ? 1 : 0);
+    char buf[128];
+    // A grown text's size depends on its box; one that does not grow needs only the width.
+    const bool grows = t.grow > 1;
+    std::snprintf(buf, sizeof buf, "%d|%02x%02x%02x|%g|%g|%d|%g|%d%d|%g|%g", t.size, c.r, c.g, c.b,
+                  t.wrap || grows ? t.rect.w : -1.f, scale, HorizontalSlot(t.align), t.line_spacing,
+                  t.rich ? 1 : 0, t.wrap ? 1 : 0, grows ? t.grow : 1.f, grows ? t.rect.h : -1.f);
     key.append(buf);
     auto it = cache_.find(key);
     if (it != cache_.end()) {
@@ -222,29 +224,41 @@ void TextRenderer::EndFrame() {
     }
 }
 
-TextBlock TextRenderer::Build(const DrawText& t, float scale) {
+namespace {
+
+// `t` broken into lines and measured in output pixels, its glyphs at `px_per_size` output pixels
+// per point of size, wrapped (when it wraps) at its rect's width in output pixels `max_w`.
+struct LaidOut {
+    std::vector<Line> lines;
+    std::vector<int> tops;
+    int w = 0, h = 0;
+};
+
+LaidOut LayOut(FontManager& fonts, const DrawText& t, float px_per_size, float max_w) {
+    LaidOut out;
     Color opaque = t.color;
     opaque.a = 1;
     const auto hard_lines = ParseRichText(t.text, TextStyle{opaque, t.size}, t.rich);
-    const auto& chain = fonts_.ChainFor(t.font);
-    if (chain.empty()) return {};
-    const int base_px = std::max(1, int(std::lround(float(t.size) * scale)));
-    const float max_w = t.wrap ? std::max(1.f, t.rect.w * scale) : 1e30f;
+    const auto& chain = fonts.ChainFor(t.font);
+    if (chain.empty()) return out;
+    auto pixels = [&](int size) {
+        return std::max(1, int(std::lround(float(size) * px_per_size)));
+    };
+    const int base_px = pixels(t.size);
 
-    std::vector<Line> lines;
     std::vector<TextStyle> styles;
     for (const RichLine& hard : hard_lines) {
         std::vector<Glyph> glyphs;
         styles.clear();
         for (const StyledRun& run : hard.runs) {
             styles.push_back(run.style);
-            const int px = std::max(1, int(std::lround(float(run.style.size) * scale)));
+            const int px = pixels(run.style.size);
             for (size_t i = 0; i < run.text.size();) {
                 size_t from = i;
                 char32_t cp = NextCodepoint(run.text, i);
-                const std::string& file = fonts_.FileWithGlyph(chain, cp, px);
+                const std::string& file = fonts.FileWithGlyph(chain, cp, px);
                 int advance = 0;
-                if (TTF_Font* f = fonts_.Get(file, px))
+                if (TTF_Font* f = fonts.Get(file, px))
                     TTF_GlyphMetrics32(f, cp, nullptr, nullptr, nullptr, nullptr, &advance);
                 glyphs.push_back(Glyph{cp, run.text.substr(from, i - from), int(styles.size() - 1),
                                        &file, advance});
@@ -255,8 +269,7 @@ TextBlock TextRenderer::Build(const DrawText& t, float scale) {
             for (size_t g = begin; g < end; ++g) {
                 const Glyph& gl = glyphs[g];
                 const TextStyle& st = styles[gl.style];
-                const int px = std::max(1, int(std::lround(float(st.size) * scale)));
-                TTF_Font* font = fonts_.Get(*gl.file, px);
+                TTF_Font* font = fonts.Get(*gl.file, pixels(st.size));
                 if (!font) continue;
                 const SDL_Color col = ToSdl(st.color);
                 Piece* last = line.pieces.empty() ? nullptr : &line.pieces.back();
@@ -277,23 +290,75 @@ TextBlock TextRenderer::Build(const DrawText& t, float scale) {
                 line.skip = std::max(line.skip, TTF_FontLineSkip(p.font));
             }
             if (line.pieces.empty()) {
-                if (TTF_Font* f = fonts_.Get(chain.front(), base_px)) {
+                if (TTF_Font* f = fonts.Get(chain.front(), base_px)) {
                     line.ascent = TTF_FontAscent(f);
                     line.skip = TTF_FontLineSkip(f);
                 }
             }
-            lines.push_back(std::move(line));
+            out.lines.push_back(std::move(line));
         }
     }
-
-    int block_w = 0, block_h = 0;
-    std::vector<int> tops;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        tops.push_back(block_h);
-        block_w = std::max(block_w, lines[i].w);
-        block_h += i + 1 < lines.size() ? int(std::lround(float(lines[i].skip) * t.line_spacing))
-                                        : lines[i].skip;
+    for (size_t i = 0; i < out.lines.size(); ++i) {
+        out.tops.push_back(out.h);
+        out.w = std::max(out.w, out.lines[i].w);
+        out.h += i + 1 < out.lines.size()
+                     ? int(std::lround(float(out.lines[i].skip) * t.line_spacing))
+                     : out.lines[i].skip;
     }
+    return out;
+}
+
+// The text at the largest size from its own to `grow` times it whose block fits its rect, found
+// by halving the range of whole sizes; at its own size when even that does not fit. A text
+// without a box (a rect of no width or height) simply grows.
+LaidOut LayOutGrown(FontManager& fonts, const DrawText& t, float scale) {
+    const float max_w = t.wrap ? std::max(1.f, t.rect.w * scale) : 1e30f;
+    const int largest = int(std::floor(float(t.size) * std::max(1.f, t.grow) + 0.001f));
+    auto at = [&](int size) {
+        return LayOut(fonts, t, scale * float(size) / float(std::max(1, t.size)), max_w);
+    };
+    LaidOut grown = at(largest);
+    if (largest <= t.size || t.rect.w <= 0 || t.rect.h <= 0) return grown;
+    // One output pixel of slack for rounding.
+    auto fits = [&](const LaidOut& l) {
+        return float(l.w) <= t.rect.w * scale + 1 && float(l.h) <= t.rect.h * scale + 1;
+    };
+    if (fits(grown)) return grown;
+    LaidOut best = at(t.size);
+    if (!fits(best)) return best;
+    int lo = t.size, hi = largest;  // lo fits, hi does not
+    while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        LaidOut l = at(mid);
+        if (fits(l)) {
+            lo = mid;
+            best = std::move(l);
+        } else {
+            hi = mid;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+TextExtent MeasureText(FontManager& fonts, const DrawText& text, float scale) {
+    const LaidOut l = LayOutGrown(fonts, text, scale);
+    return TextExtent{float(l.w) / scale, float(l.h) / scale};
+}
+
+RectF PlaceTextBlock(const DrawText& t, float w, float h) {
+    const int slot_x = static_cast<int>(t.align) % 3, slot_y = static_cast<int>(t.align) / 3;
+    const float x = t.rect.x + (slot_x == 0 ? 0 : slot_x == 1 ? (t.rect.w - w) / 2 : t.rect.w - w);
+    const float y = t.rect.y + (slot_y == 0 ? 0 : slot_y == 1 ? (t.rect.h - h) / 2 : t.rect.h - h);
+    return RectF{x, y, w, h};
+}
+
+TextBlock TextRenderer::Build(const DrawText& t, float scale) {
+    const LaidOut laid = LayOutGrown(fonts_, t, scale);
+    const std::vector<Line>& lines = laid.lines;
+    const std::vector<int>& tops = laid.tops;
+    const int block_w = laid.w, block_h = laid.h;
     if (block_w <= 0 || block_h <= 0) return {};
 
     SDL_Surface* surface =

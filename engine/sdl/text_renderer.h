@@ -32,6 +32,16 @@ struct TextBlock {
     int w = 0, h = 0;
 };
 
+// The logical size a text's block takes when drawn at `scale` output pixels per logical pixel,
+// after it grew as far as its box allows (DrawText::grow).
+struct TextExtent {
+    float w = 0, h = 0;
+};
+TextExtent MeasureText(FontManager& fonts, const DrawText& text, float scale);
+
+// Where a block of `w` x `h` logical pixels lands in the text's rect by its alignment.
+RectF PlaceTextBlock(const DrawText& text, float w, float h);
+
 // Where one line of text without breaks (code points and their advances in pixels) is
 // broken to fit `max_w`: index ranges [begin, end) per drawn line, spaces at the breaks left
 // out. Lines break after spaces and between CJK characters, never before closing punctuation;

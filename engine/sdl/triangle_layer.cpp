@@ -178,6 +178,33 @@ bool TriangleLayer::SameShapeMoved(const std::vector<SDL_Vertex>& vertices,
     return true;
 }
 
+bool TriangleLayer::ShowMoved(SDL_Point offset, const SDL_Rect& clip) {
+    // Where the picture was cut to its clip, the cut must stay out of sight.
+    const SDL_Rect moved{drawn_place_.x + offset.x, drawn_place_.y + offset.y, drawn_place_.w,
+                         drawn_place_.h};
+    const SDL_Rect moved_whole{drawn_whole_.x + offset.x, drawn_whole_.y + offset.y, drawn_whole_.w,
+                               drawn_whole_.h};
+    SDL_Rect needed{0, 0, 0, 0}, shown{0, 0, 0, 0};
+    SDL_IntersectRect(&moved_whole, &clip, &needed);
+    SDL_UnionRect(&moved, &needed, &shown);
+    if (shown.x != moved.x || shown.y != moved.y || shown.w != moved.w || shown.h != moved.h)
+        return false;
+    place_ = moved;
+    return true;
+}
+
+bool TriangleLayer::PrepareShifted(SDL_FPoint first, const SDL_Rect& clip) {
+    if (drawn_.empty()) return false;
+    // The offset SameShapeMoved finds, from the first corner.
+    const SDL_Point offset{int(std::lround(first.x - drawn_[0].position.x)),
+                           int(std::lround(first.y - drawn_[0].position.y))};
+    const SDL_Rect moved_whole{drawn_whole_.x + offset.x, drawn_whole_.y + offset.y, drawn_whole_.w,
+                               drawn_whole_.h};
+    SDL_Rect seen{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&moved_whole, &clip, &seen)) return false;  // Prepare says Empty
+    return ShowMoved(offset, clip);
+}
+
 TriangleLayer::Result TriangleLayer::Prepare(const std::vector<SDL_Vertex>& vertices,
                                              const SDL_Rect& clip) {
     const size_t n = vertices.size() / 3 * 3;
@@ -194,20 +221,7 @@ TriangleLayer::Result TriangleLayer::Prepare(const std::vector<SDL_Vertex>& vert
         return Result::Empty;
     }
     SDL_Point offset{0, 0};
-    if (SameShapeMoved(vertices, offset)) {
-        // Where the picture was cut to its clip, the cut must stay out of sight.
-        const SDL_Rect moved{drawn_place_.x + offset.x, drawn_place_.y + offset.y, drawn_place_.w,
-                             drawn_place_.h};
-        const SDL_Rect moved_whole{drawn_whole_.x + offset.x, drawn_whole_.y + offset.y,
-                                   drawn_whole_.w, drawn_whole_.h};
-        SDL_Rect needed{0, 0, 0, 0}, shown{0, 0, 0, 0};
-        SDL_IntersectRect(&moved_whole, &clip, &needed);
-        SDL_UnionRect(&moved, &needed, &shown);
-        if (shown.x == moved.x && shown.y == moved.y && shown.w == moved.w && shown.h == moved.h) {
-            place_ = moved;
-            return Result::Moved;
-        }
-    }
+    if (SameShapeMoved(vertices, offset) && ShowMoved(offset, clip)) return Result::Moved;
     drawn_.assign(vertices.begin(), vertices.begin() + std::ptrdiff_t(n));
     drawn_place_ = place_ = place;
     drawn_whole_ = whole;

@@ -35,6 +35,10 @@ class TriangleLayer {
     };
     // Makes the picture of `vertices` (three per triangle, output pixels), cut to `clip`.
     Result Prepare(const std::vector<SDL_Vertex>& vertices, const SDL_Rect& clip);
+    // The same for triangles known to be the picture's own all moved alike, shades unchanged,
+    // with their first corner now at `first`: true when the picture is shown moved, false
+    // when that cannot be told without the triangles (Prepare then decides).
+    bool PrepareShifted(SDL_FPoint first, const SDL_Rect& clip);
     // Blends the picture onto the renderer's target at its place (under the renderer's clip).
     void Draw(SDL_Renderer* renderer);
 
@@ -45,6 +49,8 @@ class TriangleLayer {
 
   private:
     bool SameShapeMoved(const std::vector<SDL_Vertex>& vertices, SDL_Point& offset) const;
+    // Shows the picture moved by `offset` when its clipped edge stays out of sight.
+    bool ShowMoved(SDL_Point offset, const SDL_Rect& clip);
     void Rasterise(const std::vector<SDL_Vertex>& vertices);
     struct Paint;
     void Blend(size_t i, const Paint& paint);

@@ -821,6 +821,46 @@ TEST_F(TextLayout, WrapsAtTheRectWidthAndBreaksChineseAnywhere) {
     }
 }
 
+TEST(TextSize, GrowsAsFarAsTheBoxAllowsAndNeverBelowItsOwnSize) {
+    engine::sdl::FontManager fonts;
+    auto measure = [&](const char* text, engine::RectF box, bool wrap, float grow) {
+        DrawText t;
+        t.text = text;
+        t.size = 40;
+        t.rect = box;
+        t.wrap = wrap;
+        t.grow = grow;
+        return engine::sdl::MeasureText(fonts, t, 1);
+    };
+    const engine::RectF roomy{0, 0, 1000, 400};
+    const auto own = measure("Upgrade", roomy, false, 1);
+    struct Case {
+        const char* name;
+        engine::RectF box;
+        bool wrap;
+        float least_w, most_w;  // of the drawn block, in multiples of the text at its own size
+    };
+    const Case cases[] = {
+        {"a roomy box: the whole 150 %", roomy, false, 1.45f, 1.55f},
+        {"a box 1.2 times its width: shrinks to fit", {0, 0, own.w * 1.2f, 400}, false, 1.1f, 1.2f},
+        {"a line as tall as its own size: hardly grows", {0, 0, 1000, own.h}, false, 0.99f, 1.05f},
+        {"a box too small already: its own size", {0, 0, own.w * 0.5f, 400}, false, 0.99f, 1.01f},
+    };
+    for (const Case& c : cases) {
+        const auto grown = measure("Upgrade", c.box, c.wrap, 1.5f);
+        EXPECT_GE(grown.w, own.w * c.least_w) << c.name;
+        EXPECT_LE(grown.w, own.w * c.most_w + 1) << c.name;
+    }
+    // A wrapped paragraph takes more lines and a larger size only while it fits the box's height.
+    const char* para = "Tap the crystal to make energy and spend it on the parts of the Mechas";
+    const engine::RectF column{0, 0, 400, 400};
+    const auto small = measure(para, column, true, 1);
+    const auto big = measure(para, column, true, 1.5f);
+    EXPECT_LE(big.w, column.w + 1);
+    EXPECT_LE(big.h, column.h + 1);
+    EXPECT_GT(big.h, small.h);
+}
+
 TEST(Fonts, EveryCharacterOfMixedTextsHasARealGlyph) {
     engine::sdl::FontManager fonts;
     EXPECT_NE(fonts.FileFor("Arial").find("Liberation"), std::string::npos);

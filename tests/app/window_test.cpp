@@ -291,6 +291,39 @@ TEST_F(GorvathExe, TheTutorialsAttackGlowsRedAtTheEdges) {
     }
 }
 
+// The intro shows the Mecha's stage on the bare sky: it fades into it above and below instead
+// of ending in a line across the screen.
+TEST_F(GorvathExe, TheIntrosStageHasNoHardEdges) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no DISPLAY (run under xvfb-run)";
+    const fs::path png = dir_ / "intro.png";
+    const ExeRun r =
+        Gorvath("--frames 120 --tutorial-step step0 --screenshot '" + png.string() + "'");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    PngProbe shot(png);
+    ASSERT_TRUE(shot.ok());
+    const float scale = float(shot.w()) / 1080;  // the canvas is 1080 wide
+    // The brightness of a row, across bands down both sides where the Mecha does not stand.
+    const int band = shot.w() / 5;
+    auto row = [&](int y) {
+        double sum = 0;
+        for (int x = 0; x < band; ++x)
+            for (int xx : {x, shot.w() - 1 - x}) {
+                const Rgb c = shot.At(xx, y);
+                sum += (c.r + c.g + c.b) / 3.0;
+            }
+        return sum / (2 * band);
+    };
+    // The stage's top and bottom on the canvas, where the top bar and the upgrade menu meet it.
+    for (const float edge : {330.0f, 1160.0f}) {
+        SCOPED_TRACE(edge);
+        const int y0 = int(edge * scale);
+        double step = 0;
+        for (int y = y0 - 15; y < y0 + 15; ++y)
+            step = std::max(step, std::abs(row(y + 1) - row(y)));
+        EXPECT_LT(step, 3.0) << "a line across the sky";
+    }
+}
+
 TEST_F(GorvathExe, BadCommandLinesAreRefusedWithUsage) {
     const char* cases[] = {
         "--frames 0",

@@ -334,8 +334,9 @@ TEST_P(LongLongTest, FormatErrorLeavesTheEnergyUnchanged) {
     EXPECT_EQ(energy, start);
 }
 
-// The tick's add of a 64-bit income works on the energy's last 24 digits at once: carries out
-// of them, runs of nines they stop in, and bad characters just in front of them.
+// The tick's add of a 64-bit income works on the energy's last 24 digits at once (a shorter
+// energy behind zeros): carries out of them, runs of nines they stop in, and bad characters
+// in them or just in front of them.
 TEST_P(LongLongTest, TheTicksAddCarriesOutOfItsWindowOnlyThroughDigits) {
     struct Case {
         std::string energy;
@@ -353,6 +354,10 @@ TEST_P(LongLongTest, TheTicksAddCarriesOutOfItsWindowOnlyThroughDigits) {
              std::string(23, '0')},
         {"000000000000000000000000099", 1, "000000000000000000000000100"},
         {std::string(30, '9'), kMax, "1000000000009223372036854775806"},
+        {"0005", 1, "0006"},
+        {"5", kMax, "9223372036854775812"},
+        {std::string(23, '9'), 1, "1" + std::string(23, '0')},
+        {std::string(23, '9'), kMax, "100009223372036854775806"},
     };
     for (const Case& c : cases) {
         std::string energy = c.energy;
@@ -361,7 +366,8 @@ TEST_P(LongLongTest, TheTicksAddCarriesOutOfItsWindowOnlyThroughDigits) {
     }
     for (const std::string& bad :
          {"1x" + nines24, "9/" + std::string(30, '9'), "12345" + std::string(23, '0') + ":",
-          std::string(10, '1') + "-" + std::string(20, '2')}) {
+          std::string(10, '1') + "-" + std::string(20, '2'), std::string("12a4"), std::string("-5"),
+          "9" + std::string(21, '9') + " "}) {
         std::string energy = bad;
         EXPECT_THROW(LongLong::PlusInPlace(energy, kMax), BigNumberFormatError) << bad;
         EXPECT_EQ(energy, bad);
@@ -468,6 +474,27 @@ TEST_P(LongLongTest, SumsOfEverySizeAndCarryMatchGmp) {
                 ASSERT_EQ(LongLong::Comepara(a, income), gmp.Compare(a, income) >= 0)
                     << a.size() << " digits >= " << income;
             }
+        }
+    }
+}
+
+// The tick keeps the last income's digits between calls: an income repeated, changed and
+// come back must still add its own digits every time.
+TEST_P(LongLongTest, TicksOfRepeatedAndChangingIncomesMatchGmp) {
+    Gmp gmp;
+    const int64_t incomes[] = {5, 5, 5, kMax, kMax, 5, 99999999, 100000000, 0, 0, 5, -1};
+    for (const std::string& start : {std::string(30, '9'), "1" + std::string(40, '0')}) {
+        std::string energy = start;
+        for (int64_t income : incomes) {
+            if (income < 0) {
+                const std::string before = energy;
+                EXPECT_THROW(LongLong::PlusInPlace(energy, income), BigNumberFormatError);
+                EXPECT_EQ(energy, before);
+                continue;
+            }
+            const std::string expected = gmp.Sum(energy, income);
+            LongLong::PlusInPlace(energy, income);
+            ASSERT_EQ(energy, expected) << "+= " << income;
         }
     }
 }

@@ -471,6 +471,12 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_FALSE(m._settings.Vibration);
                 },
                 false, "NumberNotation: 7 is not one the game uses, set to 0"},
+        BadText{"UnknownTextSize", "Settings", "{\"NumberNotation\":1,\"TextSize\":130}",
+                [](const GameDataManager& m) {
+                    EXPECT_EQ(m._settings.TextSize, 100);
+                    EXPECT_EQ(m._settings.NumberNotation, 1);
+                },
+                false, "TextSize: 130 is not one the game uses, set to 100"},
         BadText{"NegativeStatistics", "Statistics",
                 "{\"Taps\":-5,\"PlaySeconds\":12,\"FirstDay\":-1,"
                 "\"EnergyEarned\":\"123456789012345678901234567890\"}",

@@ -1,8 +1,11 @@
 // Model views beyond the mesh basics: materials looked up by slot at draw time, where a named
-// point of the model shows on the canvas, and painter's order where big parts cross.
+// point of the model shows on the canvas, painter's order where big parts cross, and the
+// triangles a view keeps from one draw to the next.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -194,6 +197,147 @@ TEST(ModelViewDepth, ASmallPartInFrontOfTheFarEndOfALongOneStaysInFront) {
         ASSERT_TRUE(shown);
         EXPECT_GT(shown->g, shown->r) << "the long part is painted over the block";
     }
+}
+
+TEST(ModelViewReuse, AViewDrawsWhatAFreshDrawOfItsInputsGivesAfterEveryChange) {
+    struct Case {
+        const char* change;
+        std::function<void(ModelView&, Material& shared, RectF& rect)> apply;
+        bool made;  // the triangles are made anew rather than reused
+    };
+    const Case cases[] = {
+        {"nothing", [](ModelView&, Material&, RectF&) {}, false},
+        {"the view turns",
+         [](ModelView& v, Material&, RectF&) {
+             v.rotation = Affine::Rotation({0, 1, 0}, 30);
+         },
+         true},
+        {"the view grows", [](ModelView& v, Material&, RectF&) { v.scale = 1.5f; }, true},
+        {"the camera moves",
+         [](ModelView& v, Material&, RectF&) {
+             v.ownPose.position = {1, 2, 9};
+         },
+         true},
+        {"the rect moves", [](ModelView&, Material&, RectF& rect) { rect.x += 50; }, true},
+        {"a looked-up material half builds its part",
+         [](ModelView&, Material& m, RectF&) { m.SetFloat("Vector1_69171069", 0.5f); }, true},
+        {"a looked-up material grows its part",
+         [](ModelView&, Material& m, RectF&) { m.SetFloat("Vector1_F4CAA219", 1.2f); }, true},
+        {"a looked-up material turns shiny",
+         [](ModelView&, Material& m, RectF&) { m.SetFloat("Vector1_EC9682B0", 0.9f); }, true},
+        {"a looked-up material takes a colour scheme",
+         [](ModelView&, Material& m, RectF&) { m.SetTexture("Texture2D_271B6A08", "Blue"); }, true},
+        {"the lookup answers for the other slot",
+         [](ModelView& v, Material& m, RectF&) {
+             v.slotMaterial = [&m](int slot) -> const Material* {
+                 return slot == 0 ? &m : nullptr;
+             };
+         },
+         true},
+        {"a node's own material is built",
+         [](ModelView& v, Material&, RectF&) {
+             v.model->root.Find("Chest")->material->SetFloat("Vector1_69171069", 0);
+         },
+         true},
+        {"the view takes another model",
+         [](ModelView& v, Material&, RectF&) {
+             v.model = TwoParts();
+             v.model->palette = {{0.2f, 0.8f, 0.2f, 1}};
+         },
+         true},
+        {"the light turns",
+         [](ModelView& v, Material&, RectF&) {
+             v.shade.toLight = Normalize({1, 1, 0});
+         },
+         true},
+        {"the view moves far", [](ModelView& v, Material&, RectF&) { v.position.y += 1; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ModelView view;
+        view.model = TwoParts();
+        view.model->schemes = {{"Blue", {{0.1f, 0.2f, 0.9f, 1}}}};
+        view.ownPose = Front();
+        Material shared;
+        view.slotMaterial = [&](int slot) -> const Material* {
+            return slot == 1 ? &shared : nullptr;
+        };
+        RectF rect = kRect;
+        auto draw = [&] {
+            DrawList list;
+            view.AppendDraw(rect, Color{}, list);
+            return std::get<DrawTriangles>(list.commands.at(1)).vertices;
+        };
+        const auto before = draw();
+        const uint64_t made = view.trianglesMade();
+        c.apply(view, shared, rect);
+        const auto after = draw();
+        EXPECT_EQ(view.trianglesMade() - made, c.made ? 1u : 0u);
+        DrawTriangles fresh;
+        DrawModel(*view.model, view.RootTransform(), Projector(view.ownPose, rect), view.shade,
+                  fresh, view.slotMaterial);
+        EXPECT_EQ(after, fresh.vertices);
+        if (c.made) {
+            EXPECT_NE(after, before) << "the change shows";
+        }
+    }
+}
+
+TEST(ModelViewReuse, ATurningViewThatStopsIsDrawnRightAndReusedOnceStill) {
+    ModelView view;
+    view.model = TwoParts();
+    view.ownPose = Front();
+    const float turns[] = {0, 10, 20, 30, 30, 30, 40, 40};
+    const bool made[] = {true, true, true, true, true, false, true, false};
+    for (size_t i = 0; i < std::size(turns); ++i) {
+        SCOPED_TRACE(i);
+        view.rotation = Affine::Rotation({0, 1, 0}, turns[i]);
+        const uint64_t before = view.trianglesMade();
+        DrawList list;
+        view.AppendDraw(kRect, Color{}, list);
+        EXPECT_EQ(view.trianglesMade() - before, made[i] ? 1u : 0u);
+        DrawTriangles fresh;
+        DrawModel(*view.model, view.RootTransform(), Projector(view.ownPose, kRect), view.shade,
+                  fresh, view.slotMaterial);
+        EXPECT_EQ(std::get<DrawTriangles>(list.commands.at(1)).vertices, fresh.vertices);
+    }
+}
+
+TEST(ModelViewReuse, AViewMovedALittleDrawsItsTrianglesShiftedWithinAThirdOfAPixel) {
+    ModelView view;
+    view.model = TwoParts();
+    view.ownPose = Front();
+    auto draw = [&] {
+        DrawList list;
+        view.AppendDraw(kRect, Color{}, list);
+        return std::get<DrawTriangles>(list.commands.at(1)).vertices;
+    };
+    draw();
+    const uint64_t made = view.trianglesMade();
+    // A slow float up, frame by frame: a few frames reuse the triangles, then they are made
+    // again, and every frame stays close to a fresh draw.
+    bool reused = false;
+    for (int frame = 0; frame < 40; ++frame) {
+        SCOPED_TRACE(frame);
+        const uint64_t before = view.trianglesMade();
+        view.position.y += 0.0004f;
+        const auto shown = draw();
+        reused = reused || view.trianglesMade() == before;
+        DrawTriangles fresh;
+        DrawModel(*view.model, view.RootTransform(), Projector(view.ownPose, kRect), view.shade,
+                  fresh, view.slotMaterial);
+        ASSERT_EQ(shown.size(), fresh.vertices.size());
+        float worst = 0;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            worst = std::max({worst, std::abs(shown[i].x - fresh.vertices[i].x),
+                              std::abs(shown[i].y - fresh.vertices[i].y)});
+            EXPECT_NEAR(shown[i].color.r, fresh.vertices[i].color.r, 1 / 255.f);
+            EXPECT_NEAR(shown[i].color.a, fresh.vertices[i].color.a, 1 / 255.f);
+        }
+        EXPECT_LE(worst, 0.3f);
+    }
+    EXPECT_TRUE(reused);
+    EXPECT_GT(view.trianglesMade(), made) << "the drift is caught before it shows";
 }
 
 }  // namespace

@@ -408,6 +408,57 @@ TEST_F(UiFixture, ASubclassOfAControlGetsItsOwnFrameHooks) {
     EXPECT_EQ(hold->frames, 3);
 }
 
+TEST_F(UiFixture, ARepeatButtonGoesOnClickingWhileHeldAndNotOnceMoreWhenLetGo) {
+    GameObject* o = world.CreateObject("Down", Canvas());
+    PlaceAt(o, 0, 0, 100, 100);
+    o->AddComponent<Image>();
+    auto* button = o->AddComponent<RepeatButton>();  // 0.4 s, then every 0.1 s
+    int clicks = 0;
+    button->onClick.AddListener([&clicks] { ++clicks; });
+    struct Case {
+        const char* what;
+        float time_scale;
+        double held;   // seconds between the finger's down and up, in 30 frames a second
+        double frame;  // seconds a frame
+        int clicks;
+    };
+    const Case cases[] = {
+        {"a tap", 1, 0, World::kStepSeconds, 1},
+        {"held short of the delay: the release clicks", 1, 0.3, World::kStepSeconds, 1},
+        {"held past the delay: no click on release", 1, 0.45, World::kStepSeconds, 1},
+        {"held a second", 1, 1.05, World::kStepSeconds, 7},
+        {"paused game time repeats all the same", 0, 1.05, World::kStepSeconds, 7},
+        // Frames of a third of a second: one click a frame, not the three each frame spans.
+        {"long frames", 1, 1.3, 1.0 / 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clicks = 0;
+        world.clock().SetTimeScale(c.time_scale);
+        world.input().Press(50, 50);
+        world.Frame(c.frame);
+        for (double t = c.frame; t < c.held - 1e-9; t += c.frame) world.Frame(c.frame);
+        world.input().Release(50, 50);
+        world.Frame(c.frame);
+        EXPECT_EQ(clicks, c.clicks);
+        world.Advance(1);
+        EXPECT_EQ(clicks, c.clicks) << "nothing once let go";
+    }
+    // Slid off, the finger repeats nothing until it is back on the button.
+    world.clock().SetTimeScale(1);
+    clicks = 0;
+    world.input().Press(50, 50);
+    world.Frame(World::kStepSeconds);
+    world.input().Move(300, 300);
+    world.Advance(1);
+    EXPECT_EQ(clicks, 0);
+    world.input().Move(60, 60);
+    world.Advance(0.25);
+    EXPECT_EQ(clicks, 3) << "back on it: every 0.1 s";
+    world.input().Release(60, 60);
+    world.Frame(World::kStepSeconds);
+}
+
 TEST_F(UiFixture, NativeSizeComesFromTheSpriteQuery) {
     GameObject* o = world.CreateObject("Icon", Canvas());
     auto* img = o->AddComponent<Image>();

@@ -63,9 +63,9 @@ TEST_F(Settings, VolumesAreHeardAtOnceAndStayWithinZeroAndHundred) {
     };
     const Case cases[] = {
         {100, 50, "MusicUp", 1, 100, 50},   // already at the top
-        {100, 50, "MusicDown", 3, 97, 50},  //
-        {40, 1, "SoundDown", 2, 40, 0},     // stops at 0
-        {40, 99, "SoundUp", 3, 40, 100},    // stops at 100
+        {100, 50, "MusicDown", 3, 70, 50},  // ten a tap
+        {40, 15, "SoundDown", 2, 40, 0},    // stops at 0
+        {40, 85, "SoundUp", 3, 40, 100},    // stops at 100
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " x" + std::to_string(c.presses));
@@ -96,6 +96,29 @@ TEST_F(Settings, VolumesAreHeardAtOnceAndStayWithinZeroAndHundred) {
         EXPECT_FLOAT_EQ(sound().SoundValue(), c.saved_sound / 100.0f);
     }
     EXPECT_TRUE(TakeEvents().empty()) << "Close tells no screen anything";
+}
+
+TEST_F(Settings, AHeldVolumeButtonRepeatsAndStopsAtTheEnd) {
+    Open();
+    auto* panel = world->Find(kPanel)->GetComponent<SettingPanel>();
+    ASSERT_NE(panel, nullptr);
+    const engine::Vec2 down = Centre(At(kKuang + "MusicDown")->placement().DrawRect());
+    struct Case {
+        double held;  // seconds the finger stays down
+        int music;
+    };
+    // Ten a step: after 0.4 s, then every 0.1 s; the release after a repeat adds none.
+    const Case cases[] = {{0.2, 90}, {0.65, 70}, {3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        panel->MusicVolume = 100;
+        world->input().Press(down.x, down.y);
+        Advance(c.held);
+        world->input().Release(down.x, down.y);
+        Frame();
+        EXPECT_EQ(panel->MusicVolume, c.music);
+        EXPECT_FLOAT_EQ(sound().Bkvalue(), c.music / 100.0f) << "heard at once";
+    }
 }
 
 TEST_F(Settings, ConfirmKeepsTheEditsAndAlwaysTellsEveryScreen) {
@@ -132,11 +155,11 @@ TEST_F(Settings, ConfirmKeepsTheEditsAndAlwaysTellsEveryScreen) {
             << price->GetComponent<engine::Text>()->text;
         EXPECT_FLOAT_EQ(sound().Bkvalue(), player().Bkvolume / 100.0f);
     }
-    EXPECT_EQ(player().Bkvolume, 94) << "two steps down at each of three visits";
+    EXPECT_EQ(player().Bkvolume, 40) << "two steps down at each of three visits";
     // The dialog itself speaks the saved language when shown again.
     Open();
     EXPECT_EQ(TextOf(kKuang + "Language/Chosen"), "English");
-    EXPECT_EQ(TextOf(kKuang + "Music_Text"), "Volume :94");
+    EXPECT_EQ(TextOf(kKuang + "Music_Text"), "Volume :40");
 }
 
 TEST_F(Settings, TheFeverPanelAndTheOfflineDialogHearConfirmFromTheSideMenuOnly) {
@@ -206,6 +229,93 @@ TEST_F(Settings, RateOpensTheStorePageAndShareOffersTheInvite) {
         << "the desktop shares through the clipboard";
     EXPECT_TRUE(Shown(kPanel)) << "neither closes the dialog";
     PlatformHost::Get().device = nullptr;
+}
+
+TEST_F(Settings, RateAndShareSayWhatTheyDidInThePlayersLanguage) {
+    struct Device : PlatformDevice {
+        int links = 0;
+        void OpenUrl(std::string_view) override { ++links; }
+    } device;
+    PlatformHost::Get().device = &device;
+    struct Case {
+        _Language language;
+        const char* store_link;  // "" for a game without one
+        int links;
+        std::vector<std::string> toasts;
+    };
+    const Case cases[] = {
+        {_Language::english,
+         "https://example.invalid/store",
+         1,
+         {"system:Opening the store page", "system:Invitation copied to the clipboard"}},
+        {_Language::chinese, "", 0, {"system:这个版本没有商店页面", "system:邀请已复制到剪贴板"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.store_link);
+        GameSettings::Set("store_link", c.store_link);
+        player().Language = c.language;
+        device.links = 0;
+        reminders.clear();
+        Open();
+        Press("Rate");
+        Press("Share");
+        Advance(0.5);
+        EXPECT_EQ(device.links, c.links);
+        EXPECT_EQ(reminders, c.toasts);
+        Press("Close");
+    }
+    PlatformHost::Get().device = nullptr;
+}
+
+TEST_F(Settings, TheTextSizeGoesRoundIsDrawnOnConfirmAndSurvivesARestart) {
+    struct Case {
+        int presses;
+        const char* shown;
+        int saved;
+        float scale;
+    };
+    const Case cases[] = {{0, "100%", 100, 1.0f},
+                          {1, "125%", 125, 1.25f},
+                          {2, "150%", 150, 1.5f},
+                          {3, "100%", 100, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        GameDataManager::GetInstance()._settings.TextSize = 100;
+        world->setTextScale(1);
+        Open();
+        Press("TextSize", c.presses);
+        EXPECT_EQ(TextOf(kKuang + "TextSize/TextSizeChosen"), c.shown);
+        EXPECT_EQ(world->textScale(), 1.0f) << "drawn once confirmed";
+        Press("Confirm");
+        EXPECT_EQ(GameDataManager::GetInstance()._settings.TextSize, c.saved);
+        EXPECT_EQ(world->textScale(), c.scale);
+        const engine::DrawList list = world->CollectDrawList();
+        for (const engine::DrawCommand& command : list.commands)
+            if (const auto* t = std::get_if<engine::DrawText>(&command)) {
+                EXPECT_EQ(t->grow, c.scale) << t->text;
+                break;
+            }
+    }
+
+    // "Close" drops a chosen size.
+    Open();
+    Press("TextSize", 2);
+    Press("Close");
+    Settle();
+    EXPECT_EQ(GameDataManager::GetInstance()._settings.TextSize, 100);
+    EXPECT_EQ(world->textScale(), 1.0f);
+
+    // Kept in the save: the next start draws at 150 % and the dialog shows it.
+    Open();
+    Press("TextSize", 2);
+    Press("Confirm");
+    Relaunch();
+    PutAwayLoginReward();
+    EXPECT_EQ(GameDataManager::GetInstance()._settings.TextSize, 150);
+    EXPECT_EQ(world->textScale(), 1.5f);
+    Open();
+    EXPECT_EQ(TextOf(kKuang + "TextSize/TextSizeChosen"), "150%");
+    EXPECT_EQ(TextOf(kKuang + "TextSize_Label"), "Text size");
 }
 
 }  // namespace

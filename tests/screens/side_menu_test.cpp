@@ -2,6 +2,7 @@
 // it does for the daily tasks, and the language it passes on to the screens that do not listen.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -81,6 +82,51 @@ TEST_F(SideMenu, RevolutionButtonWaitsForItsFlag) {
         for (const char* other :
              {"button_Left1", "button_Left3", "button_Left4", "button_Left5", "button_Left6"})
             EXPECT_TRUE(Shown(kMenu + "/" + other)) << other;
+    }
+}
+
+TEST_F(SideMenu, AHiddenButtonLeavesNoGapAndItsRowComesBackWithTheOffer) {
+    // The drawn tops of the buttons, and of each red dot by the button it belongs to.
+    const std::pair<int, int> dots[] = {{0, 1}, {1, 3}, {4, 4}, {2, 5}, {5, 6}};
+    auto top = [this](const std::string& path) { return At(path)->placement().DrawRect().y; };
+    auto button = [](int k) { return kMenu + "/button_Left" + std::to_string(k); };
+    auto dot = [](int d) { return kMenu + "/RedSys/Red" + std::to_string(d); };
+
+    SaveRevolutionFlag(true);
+    Start();
+    std::vector<float> place(7), dot_offset(6);
+    for (int k = 1; k <= 6; ++k) place[k] = top(button(k));
+    for (auto [d, k] : dots) dot_offset[d] = top(dot(d)) - place[k];
+    const float highlight = top(kMenu + "/Gexin");
+
+    SaveRevolutionFlag(false);
+    Start();
+    ASSERT_FALSE(Shown(button(2)));
+    auto expect_rows = [&](const std::vector<int>& order) {
+        for (size_t slot = 0; slot < order.size(); ++slot) {
+            SCOPED_TRACE(order[slot]);
+            EXPECT_FLOAT_EQ(top(button(order[slot])), place[slot + 1]);
+        }
+        for (auto [d, k] : dots)
+            EXPECT_FLOAT_EQ(top(dot(d)) - top(button(k)), dot_offset[d]) << "Red" << d;
+    };
+    {
+        SCOPED_TRACE("the buttons below the hidden one move up");
+        expect_rows({1, 3, 4, 5, 6});
+    }
+    // The game clock shows the Revolution offer's highlight in the hidden button's place.
+    At(kMenu + "/Gexin")->SetActive(true);
+    Frame();
+    {
+        SCOPED_TRACE("the offer takes its row back");
+        for (int k : {1, 3, 4, 5, 6}) EXPECT_FLOAT_EQ(top(button(k)), place[k]) << k;
+        EXPECT_FLOAT_EQ(top(kMenu + "/Gexin"), highlight);
+    }
+    At(kMenu + "/Gexin")->SetActive(false);
+    Frame();
+    {
+        SCOPED_TRACE("and gives it up again");
+        expect_rows({1, 3, 4, 5, 6});
     }
 }
 

@@ -13,7 +13,9 @@
 #include "core/long_long.h"
 #include "core/records.h"
 #include "engine/draw_list.h"
+#include "engine/input.h"
 #include "screens/guide_manager.h"
+#include "screens/key_map.h"
 #include "tests/screens/guide_scene.h"
 
 using engine::GameObject;
@@ -222,6 +224,36 @@ TEST_F(TutorialScene, TheCrystalStepEndsAtTheFirstTapAfterThreeDigitsAndOnlyOnce
     TapAnywhere();
     EXPECT_EQ(guide->step, 0);
     EXPECT_TRUE(Shown("step2"));
+}
+
+TEST_F(TutorialScene, KeysAreFingersToTheTutorialSpaceTapsTheCrystalEscapeClosesNothing) {
+    KeyMap keys;
+    auto key = [&](engine::Key k) {
+        world->input().PressKey(k);
+        keys.Apply(*world);
+        Frame();
+        bridge.DeliverPending();
+    };
+    PlayIntro();
+    // step 0 waits for the repair icon: the crystal under the overlay takes no key either.
+    key(engine::Key::Space);
+    EXPECT_EQ(player().energy, "10");
+    EXPECT_TRUE(Shown("step1"));
+    PlayRepairs();
+    ASSERT_TRUE(Shown("click"));
+    const int step = guide->step;
+    const auto tabs = BotPanel::instance->IsOn;
+    for (engine::Key k : {engine::Key::Escape, engine::Key::Digit5, engine::Key::Digit2}) {
+        key(k);
+        EXPECT_TRUE(Shown("click")) << static_cast<int>(k);
+    }
+    EXPECT_EQ(guide->step, step);
+    EXPECT_EQ(BotPanel::instance->IsOn, tabs) << "the tabs are under the overlay";
+    EXPECT_EQ(player().energy, "10");
+    // The hole is over the crystal: Space taps it as the finger would (4 a tap).
+    key(engine::Key::Space);
+    EXPECT_EQ(player().energy, "14");
+    EXPECT_TRUE(Shown("click"));
 }
 
 TEST_F(TutorialScene, APlayerWhoTapsTheArmUntilTheEnergyRunsOutMovesOnAtOnce) {
