@@ -104,6 +104,8 @@ void GameManager::on_start() {
     const std::string restored = RestoredText(Data().restored, player.Language);
     Data().restored.clear();
     if (!restored.empty()) events.toast.Invoke("system", restored);
+    if (!Data().noticeAfterLoad.empty())
+        events.toast.Invoke("system", std::exchange(Data().noticeAfterLoad, {}));
     NewDayAndLoginReward();
     Load_R();
     ShowOfflineEarnings();
