@@ -478,7 +478,10 @@ int main(int argc, char** argv) {
     desktop.frames = o.frames > 0 ? o.frames : (o.screenshot.empty() ? 0 : 3);
     desktop.screenshot = o.screenshot;
     // The played window keeps the sizes of its first screen's sprites beside the save.
-    if (desktop.frames == 0) desktop.sprite_sizes = o.save.parent_path() / "sprite-sizes.txt";
+    if (desktop.frames == 0) {
+        desktop.sprite_sizes = o.save.parent_path() / "sprite-sizes.txt";
+        desktop.first_sprite_sizes = "Sprites/FirstSizes";
+    }
     auto window = engine::sdl::DesktopWindow::Open(desktop);
     MyDepthOfField::SetScreenEffectsSupported(true);
     if (!window) return 1;
