@@ -39,6 +39,9 @@
 #include "sim/away.h"
 #include "sim/duration.h"
 #include "sim/simulator.h"
+#ifdef __EMSCRIPTEN__
+#include "web/web_clipboard.h"
+#endif
 
 namespace {
 
@@ -267,15 +270,52 @@ class FrameStats {
 };
 
 // Sharing and the store link on the desktop: the clipboard and the system's link handler.
+// Exported saves are also written beside the save. In the browser the page's clipboard stands
+// in for SDL's, which stays inside the page there.
 class DesktopDevice : public PlatformDevice {
   public:
+    explicit DesktopDevice(const std::filesystem::path& save) {
+        std::error_code ec;
+        if (!save.empty()) folder_ = std::filesystem::absolute(save, ec).parent_path();
+    }
     void CopyToClipboard(std::string_view text) override {
+#ifdef __EMSCRIPTEN__
+        WebCopyToClipboard(text);
+#else
         SDL_SetClipboardText(std::string(text).c_str());
+#endif
+    }
+    void RequestClipboard() override {
+#ifdef __EMSCRIPTEN__
+        WebRequestClipboard();
+#else
+        char* text = SDL_GetClipboardText();  // "" (never null) when there is none
+        asked_ = text ? std::string(text) : std::string();
+        SDL_free(text);
+#endif
+    }
+    std::optional<std::string> TakeClipboard() override {
+#ifdef __EMSCRIPTEN__
+        return WebTakeClipboard();
+#else
+        return std::exchange(asked_, std::nullopt);
+#endif
+    }
+    std::filesystem::path ExportFolder() const override {
+#ifdef __EMSCRIPTEN__
+        return {};  // the save's folder lives inside the browser
+#else
+        return folder_;
+#endif
     }
     void OpenUrl(std::string_view url) override {
         if (SDL_OpenURL(std::string(url).c_str()) != 0)
             engine::Debug::LogWarning("cannot open " + std::string(url) + ": " + SDL_GetError());
     }
+
+  private:
+    std::filesystem::path folder_;
+    std::optional<std::string> asked_;
 };
 
 }  // namespace
@@ -412,7 +452,7 @@ int main(int argc, char** argv) {
     engine::SetAssetsRoot(o.assets);
     InstallSpriteSizes();
     // Outlives the session that hands it to the platform services.
-    DesktopDevice device;
+    DesktopDevice device(o.save);
     Shown shown;
 
     if (o.headless) {
@@ -438,7 +478,10 @@ int main(int argc, char** argv) {
     desktop.frames = o.frames > 0 ? o.frames : (o.screenshot.empty() ? 0 : 3);
     desktop.screenshot = o.screenshot;
     // The played window keeps the sizes of its first screen's sprites beside the save.
-    if (desktop.frames == 0) desktop.sprite_sizes = o.save.parent_path() / "sprite-sizes.txt";
+    if (desktop.frames == 0) {
+        desktop.sprite_sizes = o.save.parent_path() / "sprite-sizes.txt";
+        desktop.first_sprite_sizes = "Sprites/FirstSizes";
+    }
     auto window = engine::sdl::DesktopWindow::Open(desktop);
     MyDepthOfField::SetScreenEffectsSupported(true);
     if (!window) return 1;

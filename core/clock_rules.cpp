@@ -61,13 +61,14 @@ std::vector<int> MechaOffers(const Player& player) {
     return offers;
 }
 
-IdleTimer::Step IdleTimer::Frame(float dt, bool pressed) {
+IdleTimer::Step IdleTimer::Frame(float dt, bool pressed, bool advert_up) {
     Step step;
     timer -= dt;
     if (pressed) {
         step.hint_off = true;
         timer = kRestart;
     }
+    if (advert_up) timer = kRestart;
     if (timer < 0) step.hint_on = true;
     if (timer < kAdvertBelow) {
         step.interstitial = true;

@@ -41,7 +41,7 @@ int MechaOfferDigits(int mecha);
 std::vector<int> MechaOffers(const Player& player);
 
 // The idle timer of the main screen: a hint after 15 s without a press, an interstitial after
-// 45 s and every 45 s after that.
+// 45 s, and while no press comes another 45 s after each one is closed.
 struct IdleTimer {
     static constexpr float kRestart = 15;
     static constexpr float kAdvertBelow = -30;
@@ -55,6 +55,7 @@ struct IdleTimer {
 
     float timer = kRestart;
 
-    // One frame of `dt` game seconds; `pressed` when the pointer went down this frame.
-    Step Frame(float dt, bool pressed);
+    // One frame of `dt` game seconds; `pressed` when the pointer went down this frame. While
+    // `advert_up` (an interstitial not closed yet) the wait starts again every frame.
+    Step Frame(float dt, bool pressed, bool advert_up = false);
 };

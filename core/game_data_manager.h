@@ -28,6 +28,9 @@ class GameDataManager : public BASE<GameDataManager> {
     // Records the last load could not read, and where each came from instead; the game tells
     // the player once (RestoredText) and clears it.
     std::vector<RecordRestore> restored;
+    // What the player is told once the game scene is next up (the saves page reloads it after an
+    // import or a restore); the game clock shows it as a toast and clears it.
+    std::string noticeAfterLoad;
 
     // Reads the saved records from the store. A missing key gives that record's defaults (with a
     // warning, but for the settings and the statistics, which older saves lack); a bad

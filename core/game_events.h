@@ -63,6 +63,8 @@ struct GameEvents {
     engine::Signal<bool> saved;
     // The settings dialog asked for the statistics page.
     engine::Signal<> statisticsWanted;
+    // The settings dialog asked for the saves page (export, import, backups).
+    engine::Signal<> savesWanted;
     // An Allspark started (the day's use or an extra one).
     engine::Signal<> allsparkStarted;
     // A Lucky draw spin started, whatever paid for it (a ticket, gems, a video).

@@ -104,6 +104,8 @@ void GameManager::on_start() {
     const std::string restored = RestoredText(Data().restored, player.Language);
     Data().restored.clear();
     if (!restored.empty()) events.toast.Invoke("system", restored);
+    if (!Data().noticeAfterLoad.empty())
+        events.toast.Invoke("system", std::exchange(Data().noticeAfterLoad, {}));
     NewDayAndLoginReward();
     Load_R();
     ShowOfflineEarnings();
@@ -131,14 +133,21 @@ void GameManager::on_update() {
     if (!world) return;
     const auto& input = world->input();
     const bool pressed = input.pointerPressed();
-    const IdleTimer::Step step = idle.Frame(world->clock().deltaTime(), pressed);
+    // The wait for the next interstitial starts when the last one is closed.
+    const IdleTimer::Step step =
+        idle.Frame(world->clock().deltaTime(), pressed, ADDS::GetInstance().InterstitialUp());
     if (step.hint_off) {
         events.tapHint.Invoke(false);
         events.pressedAt.Invoke(UiPosition(input.pointerPosition()));
     }
     if (step.hint_on) events.tapHint.Invoke(true);
-    if (step.interstitial && !TutorialPending())
-        Present(ModalKind::Interstitial, [] { ADDS::GetInstance().ShowPage(kInterstitial); });
+    if (step.interstitial && !TutorialPending() && !focus_lost_) {
+        Present(ModalKind::Interstitial, [] {
+            // Not for a player who left the window while it waited its turn.
+            if (GameManager::intance && GameManager::intance->focus_lost_) return;
+            ADDS::GetInstance().ShowPage(kInterstitial);
+        });
+    }
     statistics_.Frame(Data(), world->clock().deltaTime(), Produce(), [] {
         const engine::CivilTime today = engine::Wall().Now().Civil();
         return DayNumber(today.year, today.month, today.day);

@@ -100,6 +100,9 @@ class GameManager : public engine::Component {
     // The window is closing: after the tutorial, store the time and the records and flush.
     // False (logged) when that save could not be written; the file keeps the last whole save.
     bool OnQuit();
+    // The tick's save now: the time and the records, the day's backup, a flush. False (the
+    // player told) when it could not be written.
+    bool SaveNow();
     // Whether the last save failed, and why.
     const SaveGuard& saves() const { return save_guard_; }
 
@@ -116,7 +119,6 @@ class GameManager : public engine::Component {
     void NewDayAndLoginReward();
     // At start-up and on a regain of focus after 2 minutes away: the offline earnings.
     void ShowOfflineEarnings();
-    bool SaveNow();
     void ApplyWords(int language);
     // The unlock sound and, when there are words, the unlock toast.
     void AnnounceUnlock(std::string_view text);

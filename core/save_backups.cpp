@@ -319,3 +319,50 @@ bool ImportSave(engine::KeyValueStore& store, std::string_view line, std::string
     PutBack(store, *records, "import");
     return true;
 }
+
+namespace {
+
+SaveContents ContentsOf(const Json& records) {
+    SaveContents out;
+    Player player;
+    if (records.contains("PlayerData") && records["PlayerData"].is_string())
+        FromJson(records["PlayerData"].get<std::string>(), player);
+    out.energy = player.energy;
+    out.gems = player.diamond;
+    for (bool bought : player.RoboBuy) out.mechas += bought ? 1 : 0;
+    return out;
+}
+
+}  // namespace
+
+std::optional<SaveContents> ExportContents(std::string_view line, const engine::WallClock& clock,
+                                           std::string& error) {
+    const auto records = ExportedRecords(line, error);
+    if (!records) return std::nullopt;
+    SaveContents out = ContentsOf(*records);
+    if (records->contains("LastTime")) {
+        const auto stored = engine::ParseStoredTime((*records)["LastTime"].get<std::string>());
+        if (const auto at = stored ? engine::FromStoredTime(*stored, clock) : std::nullopt)
+            out.written = TimeOf(*at);
+    }
+    return out;
+}
+
+std::optional<SaveContents> BackupContents(const engine::KeyValueStore& store, int number) {
+    if (number < 1 || number > kLastBackup || !store.HasKey(CopyKey(number))) return std::nullopt;
+    const Json copy = Json::parse(store.GetString(CopyKey(number)), nullptr, false);
+    std::string error;
+    if (!copy.is_object() || !copy.contains("records") || !CheckedRecords(copy["records"], error))
+        return std::nullopt;
+    SaveContents out = ContentsOf(copy["records"]);
+    out.written = copy.value("taken", "");
+    return out;
+}
+
+std::string ExportFileName(const engine::LocalTime& now) {
+    const engine::CivilTime c = now.Civil();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "gorvath-save-%04d-%02d-%02d-%02d%02d.txt", c.year, c.month,
+                  c.day, c.hour, c.minute);
+    return buf;
+}

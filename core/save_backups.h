@@ -69,6 +69,22 @@ bool WriteExport(const engine::KeyValueStore& store, const std::filesystem::path
                  std::string& error);
 // Whether `line` is an exported save that ImportSave would take; the reason when not.
 bool CheckExport(std::string_view line, std::string& error);
+// What a save holds, as the player is shown it before it replaces the game they play.
+struct SaveContents {
+    std::string energy = "0";  // decimal digits
+    int gems = 0;
+    int mechas = 0;       // Mechas bought
+    std::string written;  // local "2026-12-24 09:30" of its last save; empty when unknown
+};
+// What an exported line holds, read in the zone of `clock`; nullopt with the reason when
+// CheckExport would refuse it.
+std::optional<SaveContents> ExportContents(std::string_view line, const engine::WallClock& clock,
+                                           std::string& error);
+// What copy `number` holds (`written` is when it was taken); nullopt when there is none that
+// reads.
+std::optional<SaveContents> BackupContents(const engine::KeyValueStore& store, int number);
+// The name of an export written at `now`: "gorvath-save-2026-12-24-0930.txt".
+std::string ExportFileName(const engine::LocalTime& now);
 // Replaces the saved records with those of an exported line (the current ones are kept as copy
 // 5, "before import") and flushes. A line that fails its checksum or shape changes nothing:
 // false with the reason in `error`.

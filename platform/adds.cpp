@@ -67,12 +67,23 @@ void ADDS::ShowAdds(std::function<void()> sucess, std::function<void()> failed,
 void ADDS::ShowPage(std::string_view placementName) {
     const PlatformGame* game = PlatformHost::Get().game;
     if (game && game->NoAds()) return;
+    if (interstitial_up_) {
+        // Ads left unclosed must not pile up over the game, however long the player is away.
+        engine::Debug::Log("interstitial " + std::string(placementName) +
+                           " not shown: the last one is still up");
+        return;
+    }
     SDKManager* bridge = SDKManager::instance;
     if (!bridge) {
         engine::Debug::LogError("SDKManager 尚未初始化, 无法播放插屏");
         return;
     }
+    interstitial_up_ = true;
     bridge->PreInterstital(std::string(placementName));
+}
+
+void ADDS::InterstitialClosed() {
+    interstitial_up_ = false;
 }
 
 void ADDS::AddsSucess() {

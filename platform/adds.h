@@ -40,8 +40,11 @@ class ADDS : public BASE<ADDS> {
     // never inside this call (except in skip-ads mode).
     void ShowAdds(std::function<void()> sucess, std::function<void()> failed,
                   _UMengEventType eventType);
-    // Requests an interstitial, unless the player has bought "no ads".
+    // Requests an interstitial, unless the player has bought "no ads" or one asked for earlier
+    // is not closed yet: one interstitial at a time.
     void ShowPage(std::string_view placementName);
+    // From the request until the native side reports it closed (or that none could be shown).
+    bool InterstitialUp() const { return interstitial_up_; }
 
     // The rewarded-video placement of an event type, or none.
     static std::optional<std::string> UMengEventToPlacementName(_UMengEventType Utype);
@@ -50,4 +53,9 @@ class ADDS : public BASE<ADDS> {
     void AddsSucess();
     // Reported by the bridge (after its toast): no video, or not finished.
     void AddsFailed();
+    // Reported by the bridge: the interstitial was closed, or could not be shown.
+    void InterstitialClosed();
+
+  private:
+    bool interstitial_up_ = false;
 };

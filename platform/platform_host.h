@@ -2,6 +2,8 @@
 // What the platform services need from the running game and its device. The game session
 // installs both for one run (tests install their own); with none installed a toast is only
 // logged, ads are allowed, the shop reports Mecha 1 and the device does nothing.
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,11 +28,21 @@ class PlatformGame {
 };
 
 // What the device does for the game beside the native bridge: the desktop's stand-ins for the
-// Android share sheet and link handler, the phone's vibration and store page.
+// Android share sheet and link handler, the phone's vibration and store page, the clipboard and
+// the folder exported saves are written to.
 class PlatformDevice {
   public:
     virtual ~PlatformDevice() = default;
     virtual void CopyToClipboard(std::string_view text) { (void)text; }
+    // Starts reading the clipboard. A browser reads it in the background (and may ask the
+    // player first), so the text comes later through TakeClipboard.
+    virtual void RequestClipboard() {}
+    // The text of the last request once it has come, given once; nullopt while it is still
+    // being read. Empty when the clipboard held no text or could not be read.
+    virtual std::optional<std::string> TakeClipboard() { return std::string(); }
+    // Where an exported save is also written as a file the player can find (beside the save);
+    // empty where there is no such place (the browser).
+    virtual std::filesystem::path ExportFolder() const { return {}; }
     virtual void OpenUrl(std::string_view url) { (void)url; }
     // The platform's default vibration.
     virtual void Vibrate() {}

@@ -49,8 +49,12 @@ void ScriptedBridge::Call(NativeTarget target, std::string_view method,
         AnswerVideo(first_string());
     } else if (method == "GetVideoAvailable") {
         Report("VideoAvailableCallback", no_fill_ ? "0" : availability_);
-    } else if (method == "CreateInterstitial" && host_ && !no_fill_) {
-        host_->ShowInterstitial(first_string());
+    } else if (method == "CreateInterstitial") {
+        // Closed when the window's overlay goes; with none to show it, at once.
+        if (host_ && !no_fill_)
+            host_->ShowInterstitial(first_string(), [this] { Report("InterstitialClosed"); });
+        else
+            Report("InterstitialClosed");
     }
 }
 

@@ -28,7 +28,8 @@ class DesktopAdHost {
     // watched to the end, `finished(false)` when closed early. May call back later or at once.
     virtual void PlayRewardVideo(const std::string& placement,
                                  std::function<void(bool watched)> finished) = 0;
-    virtual void ShowInterstitial(const std::string& placement) = 0;
+    // Shows an interstitial and calls `closed` once it is gone (closed, or taken away).
+    virtual void ShowInterstitial(const std::string& placement, std::function<void()> closed) = 0;
 };
 
 // Stands in for the game's native tools object on the desktop: the window draws the splash and

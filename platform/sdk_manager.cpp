@@ -70,11 +70,20 @@ void SDKManager::PreInterstital(std::string placementName) {
     engine::TaskScheduler* tasks = PlatformHost::Get().tasks;
     if (!tasks) {
         engine::Debug::LogError("no task scheduler: interstitial " + placementName + " dropped");
+        InterstitialClosed();
         return;
     }
     // The task belongs to this component, so a destroyed bridge never makes the late call.
     tasks->Invoke(owner(), 2.0, [this, placementName = std::move(placementName)] {
-        CallNative("CreateInterstitial", {placementName});
+        // Without a native side to show it, or when the call fails, nothing will report it
+        // closed: the next one may come.
+        if (!PlatformHost::Get().bridge) InterstitialClosed();
+        try {
+            CallNative("CreateInterstitial", {placementName});
+        } catch (...) {
+            InterstitialClosed();
+            throw;
+        }
     });
 }
 
@@ -152,6 +161,9 @@ void SDKManager::AdsOut() {
     engine::Debug::Log("差评赋值false");
 }
 void SDKManager::AdsClose() {}
+void SDKManager::InterstitialClosed() {
+    ADDS::GetInstance().InterstitialClosed();
+}
 
 void SDKManager::OnNativeReport(std::string_view method, const std::string& argument) {
     if (method == "AdsSucceed") {
@@ -170,6 +182,8 @@ void SDKManager::OnNativeReport(std::string_view method, const std::string& argu
         AdsOut();
     } else if (method == "AdsClose") {
         AdsClose();
+    } else if (method == "InterstitialClosed") {
+        InterstitialClosed();
     } else {
         engine::Debug::LogWarning("SDKManager has no report " + std::string(method));
     }

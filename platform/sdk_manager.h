@@ -43,6 +43,8 @@ class SDKManager : public engine::Component {
     void AdsFirst();
     void AdsOut();
     void AdsClose();
+    // The interstitial asked for last was closed, or could not be shown.
+    void InterstitialClosed();
 
     // Runs the report method named `method`; unknown names are logged.
     void OnNativeReport(std::string_view method, const std::string& argument);

@@ -263,8 +263,10 @@ void WindowAdHost::PlayRewardVideo(const std::string& placement,
     AdOverlay::Show(AdOverlay::Kind::RewardVideo, placement, std::move(finished));
 }
 
-void WindowAdHost::ShowInterstitial(const std::string& placement) {
-    AdOverlay::Show(AdOverlay::Kind::Interstitial, placement);
+void WindowAdHost::ShowInterstitial(const std::string& placement, std::function<void()> closed) {
+    AdOverlay::Show(AdOverlay::Kind::Interstitial, placement, [closed = std::move(closed)](bool) {
+        if (closed) closed();
+    });
 }
 
 void WindowAdHost::ShowSplash(const std::string& picture) {

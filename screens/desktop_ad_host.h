@@ -23,7 +23,8 @@ class AdOverlay : public engine::Component {
 
     enum class Kind { RewardVideo, Interstitial };
 
-    // Puts an overlay on the current scene; `finished` (videos only) is called exactly once.
+    // Puts an overlay on the current scene; `finished` is called exactly once, when it goes
+    // (for an interstitial `watched` means nothing).
     static AdOverlay* Show(Kind kind, const std::string& placement,
                            std::function<void(bool watched)> finished = {});
 
@@ -63,7 +64,7 @@ class WindowAdHost : public DesktopAdHost, public DesktopToolsHost {
   public:
     void PlayRewardVideo(const std::string& placement,
                          std::function<void(bool watched)> finished) override;
-    void ShowInterstitial(const std::string& placement) override;
+    void ShowInterstitial(const std::string& placement, std::function<void()> closed) override;
     void ShowSplash(const std::string& picture) override;
     void HideSplash() override;
     void ShowToast(const std::string& message) override;

@@ -20,6 +20,7 @@
 #include "screens/guide_manager.h"
 #include "screens/left_panel.h"
 #include "screens/mecha_view.h"
+#include "screens/save_panel.h"
 #include "screens/setting_panel.h"
 #include "screens/stats_panel.h"
 #include "screens/store_panel.h"
@@ -232,6 +233,7 @@ void RegisterGameScreens() {
     RegisterLeftPanelComponent();
     RegisterSettingPanelComponent();
     RegisterStatsPanelComponent();
+    RegisterSavePanelComponent();
     RegisterStorePanelComponent();
     // The shop carries the shop-visit tracker.
     RegisterPlatformComponents();
@@ -360,6 +362,10 @@ ScreenWiring WireScreens() {
         engine::GameObject* mid = Layer("mid");
         engine::GameObject* page = mid ? mid->Find("StatsPanel") : nullptr;
         if (auto* panel = page ? page->GetComponent<StatsPanel>() : nullptr) panel->Open();
+    });
+    // The settings dialog -> the saves page, made on the middle layer when first asked for.
+    wiring.saves = game.savesWanted.Connect([] {
+        if (SavePanel* panel = SavePanel::InLayer(Layer("mid"))) panel->Open();
     });
 
     // The part panel and the Mecha panel -> the side menu's Mecha text, once the menu is up.

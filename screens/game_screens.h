@@ -29,6 +29,7 @@ struct ScreenWiring {
     std::vector<engine::Connection> tutorial;
     std::vector<engine::Connection> modalScreens;
     engine::Connection statistics;  // the settings dialog's statistics page
+    engine::Connection saves;       // the settings dialog's saves page
 };
 
 // Connects the screens to what the game's rules tell them.

@@ -212,7 +212,7 @@ void GuideManager::on_start() {
             engine::GameObject* choice =
                 step0 ? step0->Find(std::string("Language/") + name) : nullptr;
             if (auto* b = choice ? choice->GetComponent<engine::Button>() : nullptr)
-                b->onClick.AddListener([this, language] { ChooseLanguage(language); });
+                b->onClick.AddListener([this, l = language] { ChooseLanguage(l); });
         }
         engine::GameObject* free = step5 ? step5->Find("FreeButton") : nullptr;
         if (auto* b = free ? free->GetComponent<engine::Button>() : nullptr)

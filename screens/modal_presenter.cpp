@@ -4,6 +4,7 @@
 
 #include "engine/world.h"
 #include "framework/basepanel.h"
+#include "platform/adds.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ engine::GameObject* ModalPresenter::Dialog(size_t i) const {
 }
 
 bool ModalPresenter::ModalUp() const {
+    // An interstitial covers the game from its request until it is reported closed.
+    if (ADDS::GetInstance().InterstitialUp()) return true;
     for (size_t i = 0; i < std::size(kDialogs); ++i)
         if (Up(Dialog(i))) return true;
     auto shown = [](const auto& o) { return Shown(o.get()); };
@@ -126,7 +129,8 @@ void ModalPresenter::Pump() {
         Waiting next = std::move(waiting_.front());
         waiting_.erase(waiting_.begin());
         ShowNow(next.show);
-        // An interstitial covers nothing of the scene's: the next may follow on.
+        // An interstitial covers the game only once asked of the native side (not for a player
+        // without ads): the next may follow on, and waits while it is up.
         if (next.kind != ModalKind::Interstitial && canvas_) break;
     }
 }

@@ -37,7 +37,7 @@ class ModalPresenter {
     // Keeps `shown` (a guide, or a dialog) counted as up while it is active.
     void Track(engine::GameObject* shown, bool guide = true);
 
-    // Whether a dialog or a guide is on screen.
+    // Whether a dialog, a guide or an interstitial is on screen.
     bool ModalUp() const;
     // The same, or a panel of the middle layer (Fever time, the daily tasks, the shop, the
     // tutorial, ...) open.

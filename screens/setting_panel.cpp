@@ -42,6 +42,7 @@ void SettingPanel::on_panel_awake() {
     text_size_chosen_ = GetChildrensComponents<engine::Text>("TextSizeChosen");
     text_size_label_ = GetChildrensComponents<engine::Text>("TextSize_Label");
     statistics_label_ = GetChildrensComponents<engine::Text>("Statistics_Text");
+    saves_label_ = GetChildrensComponents<engine::Text>("Saves_Text");
     if (!music_text_ || !sound_text_ || !chosen_ || !music_fill_ || !sound_fill_ ||
         !notation_chosen_ || !vibration_chosen_ || !text_size_chosen_)
         engine::Debug::LogError("设置面板缺少控件 " + gameObject().path());
@@ -59,7 +60,7 @@ void SettingPanel::on_start() {
         {"Language", &SettingPanel::ChangeLanguge},    {"Rate", &SettingPanel::RateButton},
         {"Share", &SettingPanel::ShareButton},         {"Notation", &SettingPanel::ChangeNotation},
         {"Vibration", &SettingPanel::ChangeVibration}, {"TextSize", &SettingPanel::ChangeTextSize},
-        {"Statistics", &SettingPanel::ShowStatistics}};
+        {"Statistics", &SettingPanel::ShowStatistics}, {"Saves", &SettingPanel::ShowSaves}};
     for (const Binding& b : bindings) {
         auto* control = GetChildrensComponents<engine::Button>(b.name);
         if (!control) {
@@ -123,6 +124,11 @@ void SettingPanel::ChangeTextSize() {
 void SettingPanel::ShowStatistics() {
     AudioManager::GetInstance().PlaySound("button_ui");
     GameManager::events.statisticsWanted.Invoke();
+}
+
+void SettingPanel::ShowSaves() {
+    AudioManager::GetInstance().PlaySound("button_ui");
+    GameManager::events.savesWanted.Invoke();
 }
 
 void SettingPanel::ShowVolumes() {
@@ -259,6 +265,7 @@ void SettingPanel::ChangeLan(const std::any& info) {
     dialogs::Say(vibration_label_.get(), *lan, cn ? "振动" : "Vibration", 50);
     dialogs::Say(text_size_label_.get(), *lan, cn ? "文字大小" : "Text size", 50);
     dialogs::Say(statistics_label_.get(), *lan, cn ? "统计" : "Statistics", 35);
+    dialogs::Say(saves_label_.get(), *lan, cn ? "存档" : "Saves", 35);
     if (auto* t = vibration_chosen_.get())
         t->font = std::string(cn ? Tools::Chinse : Tools::English);
     ShowChoices();

@@ -1,8 +1,8 @@
 #pragma once
 // The settings dialog: music and sound volumes heard at once while editing, the language, the
-// number notation, the text size, the crystal's vibration, the store page, the invite and the
-// statistics page. "Confirm" keeps the edits, draws the texts at the chosen size and tells every
-// screen the language; "Close" gives back the saved volumes.
+// number notation, the text size, the crystal's vibration, the store page, the invite, the
+// statistics page and the saves page. "Confirm" keeps the edits, draws the texts at the chosen
+// size and tells every screen the language; "Close" gives back the saved volumes.
 #include <any>
 #include <string>
 
@@ -48,6 +48,8 @@ class SettingPanel : public Basepanel {
     void ChangeTextSize();
     // Opens the statistics page over the dialog.
     void ShowStatistics();
+    // Opens the saves page (export, import, backups) over the dialog.
+    void ShowSaves();
     // "Confirm": keeps the volumes and the language, and raises "ChangeLan" with it.
     void Comfirm();
     // "Close": gives the audio the saved volumes again and drops the edits.
@@ -85,6 +87,7 @@ class SettingPanel : public Basepanel {
     engine::Handle<engine::Text> text_size_chosen_;
     engine::Handle<engine::Text> text_size_label_;
     engine::Handle<engine::Text> statistics_label_;
+    engine::Handle<engine::Text> saves_label_;
     engine::TaskHandle share_;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/asset_paths.h"
 #include "engine/log.h"
 
 namespace engine::sdl {
@@ -189,8 +190,17 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const DesktopOptions& options
     engine::Debug::Log("renderer: " + w->renderer_name_);
     SDL_RenderSetLogicalSize(w->renderer_, 1080, 1920);
     w->backend_ = std::make_unique<SdlRenderBackend>(w->renderer_);
-    if (!options.sprite_sizes.empty())
-        w->backend_->PrefetchSprites(ReadSpriteWants(options.sprite_sizes));
+    if (!options.sprite_sizes.empty()) {
+        std::vector<SpriteWant> wants = ReadSpriteWants(options.sprite_sizes);
+        int out_w = 0, out_h = 0;
+        if (wants.empty() && !options.first_sprite_sizes.empty() &&
+            SDL_GetRendererOutputSize(w->renderer_, &out_w, &out_h) == 0) {
+            const std::string packaged = options.first_sprite_sizes + "-" + std::to_string(out_w) +
+                                         "x" + std::to_string(out_h);
+            if (auto file = ResolveAsset(packaged, {".txt"})) wants = ReadSpriteWants(*file);
+        }
+        w->backend_->PrefetchSprites(std::move(wants));
+    }
     return w;
 }
 

@@ -63,6 +63,9 @@ struct DesktopOptions {
     // When set, the sprites the window drew a few seconds in are listed there, and the next
     // window rasterises them ahead from the list while its first frames (a loading screen) run.
     std::filesystem::path sprite_sizes;
+    // Without that list (a first start), the packaged one for this window's pixel size, the
+    // asset "<first_sprite_sizes>-<W>x<H>" (".txt"), if there is one.
+    std::string first_sprite_sizes;
 };
 
 // Advances the game by `dt` real seconds with this frame's input and fills `out`.

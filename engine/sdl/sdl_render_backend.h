@@ -55,6 +55,7 @@ class SdlRenderBackend final : public RenderBackend {
     void PrefetchSprites(std::vector<SpriteWant> wants) { sprites_.Prefetch(std::move(wants)); }
     std::vector<SpriteWant> DrawnSprites() const { return sprites_.Drawn(); }
     void FinishPrefetch() { sprites_.FinishPrefetch(); }
+    size_t PrefetchedWaiting() { return sprites_.prefetchedWaiting(); }
     // Output pixels per logical pixel in the last frame.
     float scale() const { return scale_; }
 

@@ -1,6 +1,9 @@
 #include "engine/sdl/sprite_cache.h"
 
 #include <SDL_image.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +18,9 @@ namespace engine::sdl {
 namespace {
 
 constexpr uint64_t kEvictAfterFrames = 180;
+// Pictures made ahead that no frame asked for by then (a first start's list names the screens
+// of every kind of start) are let go.
+constexpr uint64_t kDropPrefetchedAfterFrames = 600;
 constexpr uint64_t kEvictTintAfterFrames = 2;
 constexpr int kMaxSide = 8192;
 // A changing size is taken as settled once it holds this many frames.
@@ -83,9 +89,7 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, RenderCounters& counters)
     : renderer_(renderer), counters_(counters) {}
 
 SpriteCache::~SpriteCache() {
-    stop_ = true;
-    if (prefetch_.joinable()) prefetch_.join();
-    for (auto& [key, s] : ready_) SDL_FreeSurface(s);
+    DropPrefetched();
     for (auto* cache : {&sized_, &tinted_}) {
         for (auto& [key, s] : *cache) {
             if (s.sprite.texture) SDL_DestroyTexture(s.sprite.texture);
@@ -245,9 +249,11 @@ bool SpriteCache::Changing(Source& src, int w, int h) {
         }
         return src.changing;
     }
-    // Another size than the last frame's (or, while changing, than this frame's own other one).
-    src.changing =
-        src.miss_last != 0 && (src.miss_last + 1 == now || (src.miss_last == now && src.changing));
+    // Another size than the last one asked for, before that one could have settled (a slow
+    // zoom keeps each pixel size a few frames), or, while changing, than this frame's own other.
+    const bool recent =
+        src.miss_last != 0 && src.miss_last < now && src.miss_last + kSettleFrames >= now;
+    src.changing = recent || (src.miss_last == now && src.changing);
     src.miss_w = w;
     src.miss_h = h;
     src.miss_since = src.miss_last = now;
@@ -374,8 +380,21 @@ bool SpriteCache::TakeSettled(std::vector<std::string>& out) {
     return !out.empty();
 }
 
+void SpriteCache::DropPrefetched() {
+    stop_ = true;
+    if (prefetch_.joinable()) prefetch_.join();
+    wanted_.clear();
+    for (auto& [key, s] : ready_) SDL_FreeSurface(s);
+    ready_.clear();
+#ifdef __GLIBC__
+    // The thread's pictures came from a heap of its own, which keeps what was freed in it.
+    malloc_trim(0);
+#endif
+}
+
 void SpriteCache::EndFrame() {
     ++frame_;
+    if (frame_ == kDropPrefetchedAfterFrames) DropPrefetched();
     Evict(tinted_, kEvictTintAfterFrames);
     if (frame_ % 30 != 0) return;
     Evict(sized_, kEvictAfterFrames);
@@ -385,6 +404,14 @@ void SpriteCache::EndFrame() {
             src.large = nullptr;
         }
     }
+#ifdef __GLIBC__
+    // Rasterising an SVG leaves its working memory freed in the heap, where the process keeps
+    // it: give it back after frames that made pictures (the ad break's trailer makes a few).
+    if (counters_.sprite_rasterisations != trimmed_after_) {
+        trimmed_after_ = counters_.sprite_rasterisations;
+        malloc_trim(0);
+    }
+#endif
 }
 
 void SpriteCache::Evict(std::unordered_map<std::string, Sized>& cache, uint64_t after) {

@@ -68,6 +68,11 @@ class SpriteCache {
     void FinishPrefetch() {
         if (prefetch_.joinable()) prefetch_.join();
     }
+    // How many pictures made ahead wait to be asked for; let go 600 frames in.
+    size_t prefetchedWaiting() {
+        std::lock_guard lock(ready_mutex_);
+        return ready_.size();
+    }
     // The SVG sprites rasterised so far, in order, by path and size (a step of a changing
     // size is counted at the size it was made at).
     std::vector<SpriteWant> Drawn() const;
@@ -109,6 +114,8 @@ class SpriteCache {
     void Evict(std::unordered_map<std::string, Sized>& cache, uint64_t after);
     SDL_Surface* Rasterise(Source& src, int w, int h);
     SDL_Surface* TakePrefetched(const std::string& game_path, int w, int h);
+    // Ends the thread and frees what it made that was not asked for.
+    void DropPrefetched();
     static std::string HintKey(const std::string& game_path, int w, int h);
     // Whether the sprite's size keeps changing, given that `w` x `h` is not there this frame.
     bool Changing(Source& src, int w, int h);
@@ -126,6 +133,7 @@ class SpriteCache {
     uint64_t frame_ = 0;
     std::vector<std::string> settled_;
     std::vector<SpriteWant> made_;
+    uint64_t trimmed_after_ = 0;  // rasterisations when the heap was last given back
 
     std::thread prefetch_;
     std::atomic<bool> stop_{false};

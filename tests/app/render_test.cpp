@@ -261,7 +261,9 @@ TEST_F(SdlRender, AZoomingSpriteIsRasterisedAFewTimesAndEndsAsIfDrawnAtItsSize) 
         float from, to;
         uint64_t most;  // rasterisations over the whole zoom, 61 sizes
     };
-    for (const Case& c : {Case{"growing", 40, 1000, 14}, Case{"shrinking", 1000, 40, 3}}) {
+    // The ad break's trailer brings each Mecha 6 % closer over a second.
+    for (const Case& c : {Case{"growing", 40, 1000, 14}, Case{"shrinking", 1000, 40, 3},
+                          Case{"coming slowly closer", 420, 445, 4}}) {
         SCOPED_TRACE(c.name);
         backend_ = std::make_unique<engine::sdl::SdlRenderBackend>(renderer_);
         DrawList list = Black();
@@ -319,13 +321,20 @@ TEST_F(SdlRender, SpritesDrawnOnceAreRasterisedAheadByTheNextWindowFromTheirList
     EXPECT_EQ(read[1].w, drawn[1].w);
     EXPECT_EQ(read[1].h, drawn[1].h);
 
+    // With one more that this start never draws (a first start's list holds every kind of
+    // start's first screen).
+    auto wants = read;
+    wants.push_back({"Sprites/UI/lock", 64, 64});
     backend_ = std::make_unique<engine::sdl::SdlRenderBackend>(renderer_);
-    backend_->PrefetchSprites(read);
+    backend_->PrefetchSprites(wants);
     backend_->FinishPrefetch();
     backend_->Render(list);
     EXPECT_EQ(backend_->counters().sprites_prefetched, 2u);
     ASSERT_TRUE(backend_->ReadFrame(ahead, w, h));
     EXPECT_TRUE(first == ahead) << "a sprite made ahead looks as one made when drawn";
+    EXPECT_EQ(backend_->PrefetchedWaiting(), 1u);
+    for (int i = 0; i < 600; ++i) backend_->Render(list);
+    EXPECT_EQ(backend_->PrefetchedWaiting(), 0u) << "what no frame asked for is let go";
 }
 
 // A list that is not one, or lines that are not sprites at a size, give nothing.
@@ -355,6 +364,22 @@ TEST(SpriteSizes, ListsThatDoNotReadGiveNothing) {
         EXPECT_EQ(engine::sdl::ReadSpriteWants(file).size(), c.wants);
     }
     EXPECT_TRUE(engine::sdl::ReadSpriteWants(file.string() + ".missing").empty());
+}
+
+// A first start rasterises ahead from the packaged list of the first screens' sprites: every
+// line of it reads and names a sprite the game has, so a renamed sprite does not go unnoticed.
+TEST(SpriteSizes, ThePackagedFirstStartListNamesTheGamesSprites) {
+    const fs::path file = fs::path(GORVATH_ASSETS_DIR) / "Sprites" / "FirstSizes-540x960.txt";
+    const auto wants = engine::sdl::ReadSpriteWants(file);
+    std::ifstream in(file);
+    size_t lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    ASSERT_GT(wants.size(), 50u);
+    EXPECT_EQ(wants.size() + 1, lines) << "a line that does not read";
+    for (const auto& want : wants) {
+        EXPECT_TRUE(fs::exists(fs::path(GORVATH_ASSETS_DIR) / (want.game_path + ".svg")))
+            << want.game_path;
+    }
 }
 
 TEST_F(SdlRender, TintedSpritesAreBakedOncePerTintAndShowTheTint) {

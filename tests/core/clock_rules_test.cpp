@@ -114,11 +114,11 @@ TEST(MechaOffersTest, MechasAlreadyOfferedAreNotOfferedAgain) {
 }
 
 // Runs `seconds` of 30 fps frames without a press; returns how many interstitials came.
-int IdleFor(IdleTimer& idle, double seconds_idle, bool& hint) {
+int IdleFor(IdleTimer& idle, double seconds_idle, bool& hint, bool advert_up = false) {
     int adverts = 0;
     const int frames = static_cast<int>(seconds_idle * 30 + 0.5);
     for (int f = 0; f < frames; ++f) {
-        auto step = idle.Frame(1.0f / 30, false);
+        auto step = idle.Frame(1.0f / 30, false, advert_up);
         if (step.hint_on) hint = true;
         if (step.interstitial) ++adverts;
     }
@@ -149,6 +149,18 @@ TEST(IdleTimerTest, PressRestartsTheWaitAndHidesTheHint) {
     hint = false;
     EXPECT_EQ(IdleFor(idle, 44, hint), 0);
     EXPECT_TRUE(hint);
+}
+
+TEST(IdleTimerTest, TheNextAdvertComesFortyFiveSecondsAfterTheLastIsClosed) {
+    IdleTimer idle;
+    bool hint = false;
+    ASSERT_EQ(IdleFor(idle, 45.1, hint), 1);
+    // Left up for ten minutes: no other, and no hint under it.
+    hint = false;
+    EXPECT_EQ(IdleFor(idle, 600, hint, true), 0);
+    EXPECT_FALSE(hint);
+    EXPECT_EQ(IdleFor(idle, 44.8, hint), 0);
+    EXPECT_EQ(IdleFor(idle, 0.4, hint), 1);
 }
 
 TEST(IdleTimerTest, StandsStillWhileGameTimeIsStopped) {

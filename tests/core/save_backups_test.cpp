@@ -236,3 +236,37 @@ TEST(SaveBackups, AWeekOfPlayKeepsThreeCopiesAndASmallFile) {
 }
 
 }  // namespace
+
+// What the saves page shows before a line or a backup replaces the game.
+TEST(SaveBackups, WhatALineOrABackupHoldsIsReadWithoutTakingIt) {
+    const engine::ManualWallClock clock(engine::CivilTime{2026, 12, 24, 21, 30});
+    MapStore here;
+    Player p;
+    p.energy = "123456";
+    p.diamond = 40;
+    p.RoboBuy[1] = true;
+    here.SetString("PlayerData", ToJson(p));
+    here.SetString("LastTime", engine::StoredTimeText(clock.Now()));
+    KeepDailyBackup(here, Day(3));
+
+    std::string error;
+    const auto line = ExportContents(ExportSave(here), clock, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->energy, "123456");
+    EXPECT_EQ(line->gems, 40);
+    EXPECT_EQ(line->mechas, 2);
+    EXPECT_EQ(line->written, "2026-12-24 21:30");
+    here.DeleteKey("LastTime");
+    EXPECT_EQ(ExportContents(ExportSave(here), clock, error)->written, "") << "no time saved";
+    EXPECT_FALSE(ExportContents("gorvath-save-1.e30=.0", clock, error));
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+
+    const auto copy = BackupContents(here, 1);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->energy, "123456");
+    EXPECT_EQ(copy->written, "2026-12-03 09:00");
+    EXPECT_FALSE(BackupContents(here, 2)) << "no such copy";
+    EXPECT_FALSE(BackupContents(here, 99));
+    here.SetString("Backup.daily.1", "{broken");
+    EXPECT_FALSE(BackupContents(here, 1)) << "a copy that does not read is none";
+}

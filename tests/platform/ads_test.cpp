@@ -296,9 +296,11 @@ class FakeAdHost : public DesktopAdHost {
         placements.push_back(placement);
         pending = std::move(finished);
     }
-    void ShowInterstitial(const std::string& placement) override {
+    void ShowInterstitial(const std::string& placement, std::function<void()> closed) override {
         placements.push_back("interstitial " + placement);
+        close = std::move(closed);
     }
+    std::function<void()> close;
     std::vector<std::string> placements;
     std::function<void(bool)> pending;
 };

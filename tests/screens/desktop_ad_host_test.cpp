@@ -175,7 +175,8 @@ TEST_F(AdHost, AnAdBreakShowsTitleCountdownAndCloseInThePlayersLanguage) {
         if (!c.video) PressClose();
         EXPECT_EQ(Overlay(), nullptr);
     }
-    EXPECT_EQ(reports, std::vector<std::string>(2, "AdsSucceed"));
+    EXPECT_EQ(reports, (std::vector<std::string>{"AdsSucceed", "AdsSucceed", "InterstitialClosed",
+                                                 "InterstitialClosed"}));
 }
 
 TEST_F(AdHost, ClosingAVideoEarlyFailsAndTapsDoNotReachTheGameBelow) {
@@ -201,7 +202,7 @@ TEST_F(AdHost, OverlayTakesTheTapsMeantForTheGame) {
     EXPECT_EQ(clicks, 0);
 }
 
-TEST_F(AdHost, InterstitialClosesOnlyAfterThreeSecondsAndReportsNothing) {
+TEST_F(AdHost, InterstitialClosesOnlyAfterThreeSecondsAndReportsItsClose) {
     bridge.Call(NativeTarget::Activity, "CreateInterstitial", {std::string("is_im001")});
     Frame();
     ASSERT_NE(Overlay(), nullptr);
@@ -210,9 +211,19 @@ TEST_F(AdHost, InterstitialClosesOnlyAfterThreeSecondsAndReportsNothing) {
     EXPECT_NE(Overlay(), nullptr) << "too early to close";
     RealSeconds(2.1);
     EXPECT_EQ(TextOf("Countdown"), "");
+    EXPECT_TRUE(reports.empty());
     PressClose();
     EXPECT_EQ(Overlay(), nullptr);
-    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(reports, std::vector<std::string>{"InterstitialClosed"});
+}
+
+TEST_F(AdHost, InterstitialTakenAwayWithItsSceneCountsAsClosed) {
+    bridge.Call(NativeTarget::Activity, "CreateInterstitial", {std::string("is_im001")});
+    Frame();
+    world->LoadScene("Scenes/Game");
+    Frame();
+    bridge.DeliverPending();
+    EXPECT_EQ(reports, std::vector<std::string>{"InterstitialClosed"});
 }
 
 TEST_F(AdHost, VideoTakenAwayWithItsSceneCountsAsNotWatched) {

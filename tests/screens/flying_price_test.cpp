@@ -21,6 +21,8 @@ class FloatingReward : public ScreenScene {
     void StartQuiet() {
         Start();
         StopTicks();
+        // Nor the idle ad, under which the reward stands still.
+        game().idle.timer = 1e6f;
     }
     // The rewards drifting now.
     std::vector<FlyingPrice*> Drifting() {

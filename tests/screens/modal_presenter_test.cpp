@@ -3,6 +3,7 @@
 // reward stays out of the way of open panels and dialogs.
 #include <string>
 
+#include "screens/desktop_ad_host.h"
 #include "screens/feature_guides.h"
 #include "screens/flying_price.h"
 #include "screens/price_window.h"
@@ -90,6 +91,70 @@ TEST_F(OneModalAtATime, AnInterstitialWaitsForTheLoginRewardLeftUntapped) {
     ClaimLoginReward();
     Advance(2.5);
     EXPECT_EQ(Interstitials(), 1) << "the waiting ad comes once, after the dialogs";
+}
+
+// Left idle in the window for 20 of the idle timer's 45 s periods, the game shows one ad at a
+// time: one left up stays the only one, one tap on its close button takes it away, and the next
+// comes 45 s after the last one went.
+TEST_F(OneModalAtATime, AnIdleGameShowsOneInterstitialAtATimeAndOneTapClosesEach) {
+    WindowAdHost host;
+    bridge.SetAdHost(&host);
+    LoadMainScreen();
+    DismissGuides();
+    constexpr double kPeriod = 45, kStep = 0.25;
+    auto overlays = [&] {
+        int n = 0;
+        for (size_t i = 0; i < world->scene().rootCount(); ++i)
+            n += world->scene().GetRoot(i)->name() == "AdOverlay";
+        return n;
+    };
+    int most_up = 0;
+    double now = 0;
+    auto idle = [&](double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += kStep) {
+            Advance(kStep);
+            bridge.DeliverPending();
+            now += kStep;
+            most_up = std::max(most_up, overlays());
+        }
+    };
+    // Left up for six periods: still the one ad.
+    idle(6 * kPeriod);
+    EXPECT_EQ(most_up, 1);
+    EXPECT_EQ(Interstitials(), 1) << "none asked for while one is up";
+    EXPECT_EQ(game().idle.timer, IdleTimer::kRestart) << "the wait starts when it closes";
+    // A dialog asked for meanwhile does not open under it: it comes once the ad is closed.
+    bool welcome_back = false;
+    GameManager::Present(ModalKind::WelcomeBack, [&] { welcome_back = true; });
+    Frame();
+    EXPECT_FALSE(welcome_back);
+    TapOn(world->Find("AdOverlay/Card/Close"));
+    EXPECT_EQ(overlays(), 0) << "one tap closed it";
+    Frame();
+    EXPECT_TRUE(welcome_back);
+
+    // The other fourteen periods, each ad closed as soon as it can be.
+    std::vector<double> closed_at = {now};
+    std::vector<double> asked_at;
+    int asked = Interstitials();
+    while (now < 20 * kPeriod) {
+        idle(kStep);
+        if (Interstitials() > asked) {
+            asked = Interstitials();
+            asked_at.push_back(now);
+        }
+        if (overlays() == 1 && world->Find("AdOverlay")->GetComponent<AdOverlay>()->closable()) {
+            TapOn(world->Find("AdOverlay/Card/Close"));
+            ASSERT_EQ(overlays(), 0) << "one tap for each ad, at " << now << " s";
+            closed_at.push_back(now);
+        }
+    }
+    EXPECT_EQ(most_up, 1);
+    ASSERT_GE(asked_at.size(), 10u) << "the ads keep coming while the player stays away";
+    ASSERT_LE(asked_at.size(), closed_at.size());
+    for (size_t i = 0; i < asked_at.size(); ++i)
+        EXPECT_GE(asked_at[i] - closed_at[i], kPeriod - 1) << "ad " << i + 2;
+    bridge.SetAdHost(nullptr);
 }
 
 TEST_F(OneModalAtATime, TheFloatingRewardWaitsUnderAnOpenPanelAndTheTapReachesThePanel) {

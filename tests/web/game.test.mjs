@@ -66,7 +66,12 @@ test('the game starts, takes taps, saves a purchase that survives a reload', { t
     await tapShown(page, 'ID:111');
     await page.waitForTimeout(300);
     await page.locator('#canvas').screenshot({ path: path.join(outDir, 'web-bought.png') });
-    const after = levelsOf(await hook(page, 'gorvath_web_saved', 'Level'));
+    // The level is in the save by the next tick (one a second).
+    let after = before;
+    for (let i = 0; i < 30 && after <= before; ++i) {
+      await page.waitForTimeout(100);
+      after = levelsOf(await hook(page, 'gorvath_web_saved', 'Level'));
+    }
     assert.ok(after > before, `no part level was bought (levels ${before} -> ${after})`);
 
     // The tick saves every second and the page copies the save to IndexedDB after each.

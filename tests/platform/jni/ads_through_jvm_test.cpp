@@ -89,11 +89,26 @@ TEST_F(AdsThroughJvmTest, AvailabilityComesBackFromTheAdNetworkBetweenFrames) {
     EXPECT_TRUE(manager->RewardVideoIsAvailable());
 }
 
-TEST_F(AdsThroughJvmTest, InterstitialLoadsAtOnceAndShowsTwoSecondsLater) {
-    ADDS::GetInstance().ShowPage("is_im001");
+TEST_F(AdsThroughJvmTest, InterstitialLoadsAtOnceShowsTwoSecondsLaterAndIsOneAtATime) {
+    ADDS& ads = ADDS::GetInstance();
+    ads.ShowPage("is_im001");
     EXPECT_EQ(TakeJavaLog(), Lines{"interstitial load"});
     Advance(2.1);
     EXPECT_EQ(TakeJavaLog(), Lines{"interstitial is_im001"});
+    // Until the phone reports it closed, a second one is not asked for.
+    ads.ShowPage("is_im001");
+    Advance(2.1);
+    EXPECT_EQ(TakeJavaLog(), Lines{});
+    EXPECT_TRUE(ads.InterstitialUp());
+    // Closed on the SDK's thread (reported twice there); heard once, at the next frame.
+    ASSERT_TRUE(HostBool("closeInterstitial", "()Z"));
+    EXPECT_TRUE(ads.InterstitialUp());
+    Frame();
+    EXPECT_FALSE(ads.InterstitialUp());
+    EXPECT_EQ(platform->bridge().PendingCount(), 0u);
+    ads.ShowPage("is_im001");
+    Advance(2.1);
+    EXPECT_EQ(TakeJavaLog(), (Lines{"interstitial load", "interstitial is_im001"}));
     manager->Banner("b");
     manager->BannerDestory("b", true);
     manager->Interstitial("ignored");

@@ -7,7 +7,7 @@ import java.util.Map;
  * The activity's side of the ad bridge: the methods the game calls by name, with the argument
  * types it passes (String, int, String[]). Ad results come back as the reports "AdsSucceed" and
  * "AdsFailed" followed by "IMSFour", availability as "VideoAvailableCallback", each video
- * reported once.
+ * reported once; an interstitial's end (closed, or none shown) as "InterstitialClosed", once.
  */
 public final class ActivityBridge {
     /** What one activity instance provides; a recreated activity brings new ones. */
@@ -69,11 +69,23 @@ public final class ActivityBridge {
     }
 
     public void CreateInterstitial() {
-        services.ads.showInterstitial(null);
+        CreateInterstitial(null);
     }
 
     public void CreateInterstitial(String placement) {
-        services.ads.showInterstitial(placement);
+        services.ads.showInterstitial(placement, new AdNetwork.InterstitialListener() {
+            private boolean done;
+
+            @Override
+            public void closed() {
+                // The game hears of each interstitial's end once.
+                synchronized (this) {
+                    if (done) return;
+                    done = true;
+                }
+                GameBridge.report("InterstitialClosed", null);
+            }
+        });
     }
 
     public void CreateAndloadBanner() {

@@ -14,8 +14,17 @@ public interface AdNetwork {
 
     void loadInterstitial();
 
-    /** Shows the preloaded interstitial; placement is null when the game passes none. */
-    void showInterstitial(String placement);
+    /** Told that an interstitial is gone (closed, or none shown); may be called on any thread. */
+    interface InterstitialListener {
+        void closed();
+    }
+
+    /**
+     * Shows the preloaded interstitial; placement is null when the game passes none. The
+     * listener is told when it is gone (at once when there is none to show): the game shows
+     * no other interstitial until then.
+     */
+    void showInterstitial(String placement, InterstitialListener listener);
 
     void showBanner();
 

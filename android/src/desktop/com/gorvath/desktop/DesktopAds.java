@@ -7,11 +7,13 @@ import java.util.Deque;
 /**
  * An ad network without ads: each rewarded video ends the way the next scripted answer says,
  * on a thread of its own as a real SDK's callback would. Answers: "watch", "fail", "cancel"
- * (closed early), "twice" (watched, then reported again), "silent" (no answer at all).
+ * (closed early), "twice" (watched, then reported again), "silent" (no answer at all). An
+ * interstitial stays up until the test closes it.
  */
 final class DesktopAds implements AdNetwork {
     private final Deque<String> answers = new ArrayDeque<>();
     private volatile boolean available = true;
+    private InterstitialListener shownInterstitial;
 
     synchronized void script(String... next) {
         for (String a : next) answers.add(a);
@@ -59,8 +61,28 @@ final class DesktopAds implements AdNetwork {
     }
 
     @Override
-    public void showInterstitial(String placement) {
+    public void showInterstitial(String placement, InterstitialListener listener) {
         DesktopLog.add("interstitial " + placement);
+        synchronized (this) {
+            shownInterstitial = listener;
+        }
+    }
+
+    /** The player closes the interstitial on show (twice, as some SDKs report); false if none. */
+    boolean closeInterstitial() {
+        InterstitialListener listener;
+        synchronized (this) {
+            listener = shownInterstitial;
+            shownInterstitial = null;
+        }
+        if (listener == null) return false;
+        Thread t = new Thread(() -> {
+            listener.closed();
+            listener.closed();
+        }, "ad-sdk");
+        t.start();
+        join(t);
+        return true;
     }
 
     @Override

@@ -32,6 +32,11 @@ public final class DesktopHost {
         ads.setAvailable(available);
     }
 
+    /** The player closes the interstitial on show; false when none is up. */
+    public static boolean closeInterstitial() {
+        return ads.closeInterstitial();
+    }
+
     /** The next device request throws an IllegalStateException with this message. */
     public static void breakDevice(String message) {
         device.breakNext(message);

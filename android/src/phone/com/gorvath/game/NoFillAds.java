@@ -21,7 +21,9 @@ final class NoFillAds implements AdNetwork {
     public void loadInterstitial() {}
 
     @Override
-    public void showInterstitial(String placement) {}
+    public void showInterstitial(String placement, InterstitialListener listener) {
+        listener.closed();
+    }
 
     @Override
     public void showBanner() {}
