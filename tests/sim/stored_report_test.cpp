@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -25,6 +26,22 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
+// Empty when the two are the same, else the first line where they part.
+std::string FirstDifference(const std::string& got, const std::string& stored) {
+    if (got == stored) return {};
+    std::istringstream a(got), b(stored);
+    std::string la, lb;
+    for (int line = 1;; ++line) {
+        const bool more_a = static_cast<bool>(std::getline(a, la));
+        const bool more_b = static_cast<bool>(std::getline(b, lb));
+        if (!more_a && !more_b) return "they differ in their line ends";
+        if (!more_a || !more_b || la != lb) {
+            return "line " + std::to_string(line) + ": played \"" + (more_a ? la : "(end)") +
+                   "\", stored \"" + (more_b ? lb : "(end)") + "\"";
+        }
+    }
+}
+
 struct StoredRun {
     const char* file;
     const char* bot;
@@ -33,6 +50,10 @@ struct StoredRun {
     bool tutorial;     // a fresh game played through the tutorial, else a gift in its place
     const char* away;  // a daily break, or empty
 };
+
+void PrintTo(const StoredRun& run, std::ostream* out) {
+    *out << run.file;
+}
 
 class StoredReport : public SimTest, public ::testing::WithParamInterface<StoredRun> {};
 
@@ -52,8 +73,11 @@ TEST_P(StoredReport, IsPlayedAgainByteForByte) {
         std::ofstream(base.string() + ".txt", std::ios::binary) << text;
         GTEST_SKIP() << "wrote " << base;
     }
-    EXPECT_EQ(json, ReadFile(base.string() + ".json")) << "the report's JSON of " << run.file;
-    EXPECT_EQ(text, ReadFile(base.string() + ".txt")) << "the printed report of " << run.file;
+    // After a change meant to change play: GORVATH_WRITE_SIM_REPORTS=1 writes them anew.
+    EXPECT_EQ(FirstDifference(json, ReadFile(base.string() + ".json")), "")
+        << "the report's JSON of " << run.file;
+    EXPECT_EQ(FirstDifference(text, ReadFile(base.string() + ".txt")), "")
+        << "the printed report of " << run.file;
 }
 
 INSTANTIATE_TEST_SUITE_P(
