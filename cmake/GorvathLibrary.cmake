@@ -29,10 +29,16 @@ function(gorvath_library name)
   endif()
 endfunction()
 
-# gorvath_test(NAME DIR DEPS...): one GoogleTest executable from the *.cpp of a tests folder.
+# gorvath_test(NAME DEPS... [WEB_EXCLUDE file.cpp ...]): one GoogleTest executable from the
+# *.cpp of a tests folder; the web build leaves out the files WEB_EXCLUDE names.
 function(gorvath_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;WEB_EXCLUDE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(EMSCRIPTEN)
+    foreach(excluded IN LISTS ARG_WEB_EXCLUDE)
+      list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+    endforeach()
+  endif()
   if(NOT srcs)
     return()
   endif()
@@ -47,6 +53,17 @@ function(gorvath_test name)
   # program, which saves several seconds per test file.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>
     <string> <vector> <map> <memory> <functional>)
+  if(EMSCRIPTEN)
+    # Under node, on the machine's own files (the sources' assets and fixtures, temporary
+    # folders), one CTest test per program: a node start for each case would cost more than
+    # the cases.
+    target_link_options(${name} PRIVATE "SHELL:-s ENVIRONMENT=node" "SHELL:-s NODERAWFS=1"
+      "SHELL:-s EXIT_RUNTIME=1" "SHELL:-s ALLOW_MEMORY_GROWTH=1")
+    add_test(NAME Web.${name} COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --no-experimental-fetch
+      $<TARGET_FILE:${name}>)
+    set_tests_properties(Web.${name} PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+    return()
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")

@@ -1,3 +1,10 @@
+# Only the coroutines' hand-overs (musttail) become tail calls: clang 14 also turns an ordinary
+# call in tail position into one that passes an argument copied by value (a std::string_view) as
+# a pointer into the caller's frame, which the tail call has just given up (a lambda turned into
+# a function pointer then reads freed stack). Here rather than in the toolchain's first flags,
+# so a build folder configured before takes it too.
+add_compile_options(-fno-optimize-sibling-calls)
+
 # The web build's libraries under the names the desktop finds through Debian's packages, from
 # the prefix scripts/web-libs.sh fills (GORVATH_WEB_LIBS). fontconfig, libcurl and libzip have
 # no web build: fonts come from a packaged table, the tools that need the other two are left
@@ -37,3 +44,12 @@ _web_library(PkgConfig::SDL2_TTF LIBS SDL2_ttf freetype DEPS PkgConfig::SDL2)
 _web_library(PkgConfig::SDL2_IMAGE LIBS SDL2_image DEPS PkgConfig::SDL2)
 _web_library(PkgConfig::SDL2_MIXER LIBS SDL2_mixer DEPS PkgConfig::SDL2)
 _web_library(PkgConfig::FONTCONFIG)
+# GoogleTest for the test programs that run under node (scripts/web-libs.sh builds it too).
+if(GORVATH_TESTS)
+  if(NOT EXISTS "${_web}/lib/libgtest.a")
+    message(FATAL_ERROR "no GoogleTest under ${_web}: run scripts/web-libs.sh ${_web}")
+  endif()
+  _web_library(GTest::gtest LIBS gtest INCLUDES "${_web}/include")
+  _web_library(GTest::gmock LIBS gmock DEPS GTest::gtest)
+  _web_library(GTest::gtest_main LIBS gtest_main DEPS GTest::gtest)
+endif()

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -48,7 +49,8 @@ struct Scratch {
     std::vector<SortedTri> tris;
     PieceSet pieces;
     std::vector<Vec3> world;
-    std::vector<int> by_depth, waiting, order, rank, by_paint, run_start, run_next;
+    std::vector<int> by_depth, waiting, order, rank, run_start, run_next;
+    std::vector<std::pair<uint64_t, int>> by_paint;
     std::vector<std::vector<int>> later;
     std::vector<char> placed;
     std::vector<size_t> ready;
@@ -61,6 +63,16 @@ struct Scratch {
         world.clear();
     }
 };
+
+// A depth as a number that sorts the farthest first (larger depths are farther); depths that
+// compare equal (0 and -0) give the same number.
+uint32_t FarFirst(float depth) {
+    depth += 0.f;
+    uint32_t u = 0;
+    std::memcpy(&u, &depth, sizeof u);
+    u ^= (u >> 31) ? 0xFFFFFFFFu : 0x80000000u;  // now ascending with the depth
+    return ~u;
+}
 
 Scratch& ThreadScratch() {
     thread_local Scratch scratch;
@@ -568,7 +580,9 @@ ModelDrawStats DrawModel(const Model& model, const Affine& root, const Projector
     // Sorted as numbers: the triangles themselves are too big to move around. First into one
     // run per piece by its rank (counting, in the model's order), then each run on its own:
     // the same order a sort of the whole list by (rank, layer, depth, number) gives.
-    std::vector<int>& by_paint = scratch.by_paint;
+    // Each triangle's place within its run as one number, (layer, depth far first), with its
+    // own number after it: sorting these compact pairs keeps the triangles themselves still.
+    std::vector<std::pair<uint64_t, int>>& by_paint = scratch.by_paint;
     std::vector<int>& run_start = scratch.run_start;
     run_start.assign(std::max<size_t>(order.size(), 1) + 1, 0);
     for (const SortedTri& t : walk.tris) ++run_start[size_t(rank[size_t(t.piece)]) + 1];
@@ -576,20 +590,15 @@ ModelDrawStats DrawModel(const Model& model, const Affine& root, const Projector
     by_paint.resize(walk.tris.size());
     std::vector<int>& next = scratch.run_next;
     next.assign(run_start.begin(), run_start.end() - 1);
-    for (size_t i = 0; i < walk.tris.size(); ++i)
-        by_paint[size_t(next[size_t(rank[size_t(walk.tris[i].piece)])]++)] = int(i);
-    for (size_t r = 0; r + 1 < run_start.size(); ++r) {
-        std::sort(by_paint.begin() + run_start[r], by_paint.begin() + run_start[r + 1],
-                  [&](int ia, int ib) {
-                      const SortedTri& a = walk.tris[size_t(ia)];
-                      const SortedTri& b = walk.tris[size_t(ib)];
-                      if (a.layer != b.layer) return a.layer < b.layer;
-                      if (a.depth != b.depth) return a.depth > b.depth;
-                      return ia < ib;
-                  });
+    for (size_t i = 0; i < walk.tris.size(); ++i) {
+        const SortedTri& t = walk.tris[i];
+        by_paint[size_t(next[size_t(rank[size_t(t.piece)])]++)] = {
+            uint64_t(t.layer) << 32 | FarFirst(t.depth), int(i)};
     }
+    for (size_t r = 0; r + 1 < run_start.size(); ++r)
+        std::sort(by_paint.begin() + run_start[r], by_paint.begin() + run_start[r + 1]);
     out.vertices.reserve(out.vertices.size() + walk.tris.size() * 3);
-    for (int i : by_paint) {
+    for (const auto& [key, i] : by_paint) {
         const SortedTri& t = walk.tris[size_t(i)];
         out.vertices.insert(out.vertices.end(), t.v.begin(), t.v.end());
     }

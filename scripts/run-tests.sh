@@ -23,14 +23,15 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 jobs="$(nproc)"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
-# The web build and its tests: the float conversions under node, the game in headless Chromium.
+# The web build and its tests: the game's test programs and the float conversions under node,
+# the game in headless Chromium.
 # Its libraries, built from Debian's source packages, are kept outside the clone between runs.
 # GORVATH_SKIP_WEB=1 skips it.
 if [ "${GORVATH_SKIP_WEB:-0}" != "1" ]; then
   if [ "${GORVATH_SKIP_DEPS:-0}" != "1" ]; then "$here/scripts/install-web-deps.sh"; fi
   export GORVATH_WEB_LIBS="${GORVATH_WEB_LIBS:-${XDG_CACHE_HOME:-$HOME/.cache}/gorvath-web/libs}"
-  GORVATH_SKIP_DEPS=1 GORVATH_WEB_SERVE=0 "$here/scripts/run-web.sh"
-  NODE_PATH="/usr/share/nodejs" cmake --build "$here/build/web" --target gorvath-web-charconv
+  GORVATH_SKIP_DEPS=1 GORVATH_WEB_SERVE=0 GORVATH_WEB_TESTS=ON "$here/scripts/run-web.sh"
+  NODE_PATH="/usr/share/nodejs" cmake --build "$here/build/web"
   "$here/tests/web/run.sh" "$here/build/web" "$build/app/gorvath"
 fi
 # The whole tree also builds in Release (-O3), not run, so it stays built.

@@ -3,7 +3,8 @@
 # rest of deps/web-packages.txt, builds the libraries from Debian's source packages once into
 # GORVATH_WEB_LIBS (default build/web-libs), builds the game under build/web/ and serves
 # build/web/site/ on GORVATH_WEB_PORT (default 8080). GORVATH_WEB_SERVE=0 only builds;
-# GORVATH_SKIP_DEPS=1 skips the packages.
+# GORVATH_SKIP_DEPS=1 skips the packages; GORVATH_WEB_TESTS=ON also configures the game's test
+# programs that run under node (built by `cmake --build build/web`, run by tests/web/run.sh).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 if [ "${GORVATH_SKIP_DEPS:-0}" != "1" ]; then "$here/scripts/install-web-deps.sh"; fi
@@ -13,7 +14,7 @@ build="$here/build/web"
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 "$here/scripts/web-libs.sh" "$libs"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/Emscripten.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DGORVATH_TESTS=OFF -DGORVATH_BENCH=OFF -DGORVATH_WEB_LIBS="$libs"
+  -DCMAKE_BUILD_TYPE=Release -DGORVATH_TESTS="${GORVATH_WEB_TESTS:-OFF}" -DGORVATH_BENCH=OFF -DGORVATH_WEB_LIBS="$libs"
 cmake --build "$build" --target gorvath
 if [ "${GORVATH_WEB_SERVE:-1}" = "0" ]; then exit 0; fi
 port="${GORVATH_WEB_PORT:-8080}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the C libraries the web build links (SDL2, SDL2_ttf, SDL2_image, SDL2_mixer, freetype,
-# SQLite, pugixml and the part of OpenSSL's libcrypto the game uses) with emscripten, from
+# SQLite, pugixml, the part of OpenSSL's libcrypto the game uses, and GoogleTest for the test
+# programs that run under node) with emscripten, from
 # Debian's source packages of the running suite, into PREFIX (include/, lib/). Each library is
 # built once: a stamp naming its source version and its recipe's revision (bump REV below when
 # a recipe changes) marks it done, so a second run only checks. Needs a deb-src line for the suite (scripts/install-web-deps.sh).
@@ -50,7 +51,7 @@ compile_archive() {
     rm -rf "$out"
     mkdir -p "$out"
     printf '%s\n' "$@" | xargs -P "$jobs" -I{} sh -c \
-        'f="$1"; shift; o="$0/$(echo "$f" | tr / _).o"; case "$f" in *.cpp) c=em++;; *) c=emcc;; esac; exec $c "$@" -c "$f" -o "$o"' \
+        'f="$1"; shift; o="$0/$(echo "$f" | tr / _).o"; case "$f" in *.cpp|*.cc) c=em++;; *) c=emcc;; esac; exec $c "$@" -c "$f" -o "$o"' \
         "$out" {} "${CFLAGS_WEB[@]}" "${flags[@]}"
     rm -f "$prefix/lib/$lib.a"
     emar rcs "$prefix/lib/$lib.a" "$out"/*.o
@@ -166,5 +167,19 @@ if ! done_already crypto "$dir" 1; then
     cp -r "$dir/include/openssl" "$prefix/include/"
     cp "$prefix/build/openssl/include/openssl/"*.h "$prefix/include/openssl/"
     mark_done crypto "$dir" 1
+fi
+# GoogleTest and GoogleMock for the game's test programs under node: without threads, with
+# exceptions as the game is built (a test that throws fails instead of stopping the run).
+dir="$(source_of googletest)"
+if ! done_already googletest "$dir" 1; then
+    step "GoogleTest from $(basename "$dir")"
+    gt=(-std=c++17 -fexceptions -DGTEST_HAS_PTHREAD=0 -I"$dir/googletest/include" -I"$dir/googletest"
+        -I"$dir/googlemock/include" -I"$dir/googlemock")
+    compile_archive libgtest "${gt[@]}" -- "$dir/googletest/src/gtest-all.cc"
+    compile_archive libgtest_main "${gt[@]}" -- "$dir/googletest/src/gtest_main.cc"
+    compile_archive libgmock "${gt[@]}" -- "$dir/googlemock/src/gmock-all.cc"
+    rm -rf "$prefix/include/gtest" "$prefix/include/gmock"
+    cp -r "$dir/googletest/include/gtest" "$dir/googlemock/include/gmock" "$prefix/include/"
+    mark_done googletest "$dir" 1
 fi
 echo "web-libs: ready in $prefix"

@@ -1,13 +1,14 @@
 // What the page and its browser test may ask the running game: where the tutorial wants the
-// next tap and where a shown control is drawn (canvas coordinates, 1080 x 1920, y down), and a
-// saved record's text. The test taps those places through the browser's own input. And the
-// page's clipboard (web/web_clipboard.h).
+// next tap and where a shown control is drawn (canvas coordinates, 1080 x 1920, y down), a
+// saved record's text and the energy held now. The test taps those places through the
+// browser's own input. And the page's clipboard (web/web_clipboard.h).
 #include <emscripten.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/game_data_manager.h"
 #include "engine/kv_store.h"
 #include "engine/world.h"
 #include "sim/tutorial_play.h"
@@ -39,6 +40,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gorvath_web_shown_rect(const char* n
         answer = std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.w) + " " +
                  std::to_string(r.h);
     }
+    return answer.c_str();
+}
+
+// The energy the game holds now (what the top panel shows), as its decimal text.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gorvath_web_energy() {
+    answer = GameDataManager::GetInstance()._playerdata.energy;
     return answer.c_str();
 }
 

@@ -146,8 +146,10 @@ bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
     return true;  // PopClip
 }
 
-// Joins boxes into at most `most` areas: overlapping ones, and those whose joined box wastes
-// little; then the pair whose join grows the least until few enough are left.
+// Joins boxes into at most `most` areas: those whose joined box wastes little (one inside or
+// mostly over the other, two side by side); then the pair whose join grows the least until
+// few enough are left. Boxes that only meet at a corner stay apart: each area is cleared and
+// drawn whole, so what they share is just drawn twice.
 void JoinAreas(std::vector<SDL_Rect>& areas, size_t most) {
     auto wasted = [](const SDL_Rect& a, const SDL_Rect& b) {
         return Area(Union(a, b)) - Area(a) - Area(b) + Area(Intersect(a, b));
@@ -159,7 +161,7 @@ void JoinAreas(std::vector<SDL_Rect>& areas, size_t most) {
             for (size_t j = i + 1; j < areas.size(); ++j) {
                 const SDL_Rect& a = areas[i];
                 const SDL_Rect& b = areas[j];
-                if (!Empty(Intersect(a, b)) || wasted(a, b) * 4 <= Area(a) + Area(b)) {
+                if (wasted(a, b) * 4 <= Area(a) + Area(b)) {
                     areas[i] = Union(a, b);
                     areas.erase(areas.begin() + std::ptrdiff_t(j));
                     joined = true;
@@ -404,19 +406,34 @@ void SdlRenderBackend::ChooseAreas(const DrawList& list, bool whole) {
         for (size_t i = head; i < n_new - tail; ++i) mark(boxes_[i]);
     }
     if (dirty.size() > kMostBoxes) {
-        // Many changes (a list scrolling): one box for all those under the same clip.
-        std::vector<std::pair<SDL_Rect, SDL_Rect>> by_clip;
+        // Many changes (a list scrolling): one box for all those under the same clip, unless
+        // that box would be mostly made of what lies between them (the whole canvas's clip: a
+        // pointer pulsing, a reward flying by, the list's scroll bar): those stay apart.
+        struct Group {
+            SDL_Rect clip, box;
+            long long pixels;  // of its boxes, overlaps counted twice
+        };
+        std::vector<Group> groups;
         for (size_t i = 0; i < dirty.size(); ++i) {
-            auto it = std::find_if(by_clip.begin(), by_clip.end(),
-                                   [&](const auto& e) { return e.first == under[i]; });
-            if (it == by_clip.end()) {
-                by_clip.emplace_back(under[i], dirty[i]);
+            auto it = std::find_if(groups.begin(), groups.end(),
+                                   [&](const Group& g) { return g.clip == under[i]; });
+            if (it == groups.end()) {
+                groups.push_back({under[i], dirty[i], Area(dirty[i])});
             } else {
-                it->second = Union(it->second, dirty[i]);
+                it->box = Union(it->box, dirty[i]);
+                it->pixels += Area(dirty[i]);
             }
         }
-        dirty.clear();
-        for (const auto& [clip, box] : by_clip) dirty.push_back(box);
+        std::vector<SDL_Rect> kept;
+        for (const Group& g : groups) {
+            if (Area(g.box) <= 2 * g.pixels) {
+                kept.push_back(g.box);
+                continue;
+            }
+            for (size_t i = 0; i < dirty.size(); ++i)
+                if (under[i] == g.clip) kept.push_back(dirty[i]);
+        }
+        dirty.swap(kept);
         if (dirty.size() > kMostBoxes) {
             SDL_Rect all{0, 0, 0, 0};
             for (const SDL_Rect& r : dirty) all = Union(all, r);

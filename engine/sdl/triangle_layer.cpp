@@ -1,6 +1,7 @@
 #include "engine/sdl/triangle_layer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -16,9 +17,7 @@ constexpr int kMostShade = 2;
 
 // Corners in half pixels: whole output pixels (cut towards zero, as SDL does) times two, so
 // pixel centres fall on odd numbers.
-struct Corner {
-    long long x, y;
-};
+using Corner = TriangleLayer::Corner;
 
 int WholePixel(float v) {
     return int(std::clamp(v, -1e6f, 1e6f));
@@ -88,8 +87,32 @@ class Bound {
         }
     }
 
-  private:
+    // The same for a bound known to be of one kind, without branching on the carry.
+    void ClampFrom(long long& from) {
+        from = std::max(from, bound_);
+        rest_ -= part_;
+        const long long carry = rest_ >> 63;  // -1 when the bound moves one further
+        rest_ += div_ & carry;
+        bound_ += whole_ - carry;
+    }
+    void ClampTo(long long& to) {
+        to = std::min(to, bound_);
+        rest_ += part_ - div_;
+        const long long stay = rest_ >> 63;  // -1 when the bound does not move further
+        rest_ += div_ & stay;
+        bound_ += whole_ + 1 + stay;
+    }
+    // For a bound of neither kind: whether this row is out, moving on to the next.
+    bool RowOut() {
+        const bool out = rest_ < 0;
+        rest_ += part_;
+        return out;
+    }
+
     enum Kind { kFrom, kTo, kRow };
+    Kind kind() const { return kind_; }
+
+  private:
     Kind kind_ = kRow;
     long long div_ = 1, bound_ = 0, rest_ = 0, whole_ = 0, part_ = 0;
 };
@@ -296,11 +319,17 @@ inline void TriangleLayer::Blend(size_t i, const Paint& paint) {
 // The mixes as colours SDL's blit turns back into them: alpha from `t`, colour from `k`
 // (with the blit's own rounding down made up for).
 void TriangleLayer::Resolve() {
+    // 256 / a for every alpha a, as the division gives it.
+    static const std::array<float, 256> kToColour = [] {
+        std::array<float, 256> t{};
+        for (size_t a = 1; a < t.size(); ++a) t[a] = 256.f / float(a);
+        return t;
+    }();
     for (size_t i : mixed_list_) {
         if (!mixed_[i]) continue;
         const Mix& m = mix_[i];
         const int a = std::clamp(int(255.5f - 256 * m.t), 1, 255);
-        const float to_colour = 256.f / float(a);
+        const float to_colour = kToColour[size_t(a)];
         Uint32 out = Uint32(a) << 24;
         for (int c = 0; c < 3; ++c) {
             const int v = std::clamp(int((m.k[c] + 1) * to_colour + 0.5f), 0, 255);
@@ -310,31 +339,157 @@ void TriangleLayer::Resolve() {
     }
 }
 
+// Fills the pixels whose centres lie inside the convex polygon `p` (2 to 4 corners in half
+// pixels, all turning the way `clockwise` says), within the picture's pixels [cx0, cx1) x
+// [cy0, cy1), with one colour. Each edge keeps the pixel centres on it when it is a top or left
+// one, so two triangles sharing an edge cover the pixels their quad covers, each once.
+void TriangleLayer::FillConvex(const Corner* p, int n, bool clockwise, int cx0, int cx1, int cy0,
+                               int cy1, const Paint& paint) {
+    const int W = place_.w;
+    const long long sign = clockwise ? 1 : -1;
+    const long long px = 2LL * (cx0 + place_.x) + 1, py = 2LL * (cy0 + place_.y) + 1;
+    // The edges sorted by the side of the row they cut.
+    Bound froms[4], tos[4], rows[4];
+    int nf = 0, nt = 0, nr = 0;
+    for (int k = 0; k < n; ++k) {
+        const Corner& a = p[k];
+        const Corner& b = p[(k + 1) % n];
+        const long long bias = TopLeft(a, b, clockwise) ? 0 : -1;
+        const Bound bound(sign * Cross(a, b, px, py) + bias, sign * -(b.y - a.y) * 2,
+                          sign * (b.x - a.x) * 2);
+        switch (bound.kind()) {
+            case Bound::kFrom:
+                froms[nf++] = bound;
+                break;
+            case Bound::kTo:
+                tos[nt++] = bound;
+                break;
+            case Bound::kRow:
+                rows[nr++] = bound;
+                break;
+        }
+    }
+    for (int y = cy0; y < cy1; ++y) {
+        long long from = 0, to = cx1 - cx0 - 1;
+        for (int k = 0; k < nf; ++k) froms[k].ClampFrom(from);
+        for (int k = 0; k < nt; ++k) tos[k].ClampTo(to);
+        bool out = false;
+        for (int k = 0; k < nr; ++k) out |= rows[k].RowOut();
+        if (out || from > to) continue;
+        const size_t begin = size_t(y) * size_t(W) + size_t(cx0 + from);
+        const size_t end = begin + size_t(to - from + 1);
+        if (paint.sa == 255) {
+            std::fill(pixels_.begin() + std::ptrdiff_t(begin),
+                      pixels_.begin() + std::ptrdiff_t(end), paint.src);
+            std::fill(mixed_.begin() + std::ptrdiff_t(begin), mixed_.begin() + std::ptrdiff_t(end),
+                      0);
+        } else {
+            for (size_t i = begin; i < end; ++i) Blend(i, paint);
+        }
+    }
+}
+
+namespace {
+
+// A triangle's corners snapped to whole pixels, in half pixels, and its pixel box.
+struct Snapped {
+    Corner p[3];
+    int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
+    long long area = 0;  // twice the signed area, in half pixels squared
+    SDL_Color c[3];
+    bool uniform = false;
+};
+
+Snapped Snap(const SDL_Vertex* v) {
+    Snapped s;
+    for (int k = 0; k < 3; ++k) {
+        const int x = WholePixel(v[k].position.x), y = WholePixel(v[k].position.y);
+        s.p[k] = Corner{2LL * x, 2LL * y};
+        if (k == 0) s.bx0 = s.bx1 = x, s.by0 = s.by1 = y;
+        s.bx0 = std::min(s.bx0, x), s.by0 = std::min(s.by0, y);
+        s.bx1 = std::max(s.bx1, x), s.by1 = std::max(s.by1, y);
+        s.c[k] = v[k].color;
+    }
+    s.area = Cross(s.p[0], s.p[1], s.p[2].x, s.p[2].y);
+    s.uniform = SameColor(s.c[0], s.c[1]) && SameColor(s.c[1], s.c[2]);
+    return s;
+}
+
+bool SameCorner(const Corner& a, const Corner& b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+// Whether one-coloured triangles `a` and `b` (same colour) share an edge and together make
+// a convex quad turning the way `a` does: then `quad` holds its corners in order. Their
+// pixels are then exactly the quad's (a line's two halves, a four-cornered face's fan).
+bool JoinQuad(const Snapped& a, const Snapped& b, Corner quad[4]) {
+    if (a.area == 0 || b.area == 0) return false;
+    for (int r = 0; r < 3; ++r) {
+        // a as (p, q, s) with the edge s -> p shared with b.
+        const Corner& p = a.p[r];
+        const Corner& q = a.p[(r + 1) % 3];
+        const Corner& s = a.p[(r + 2) % 3];
+        int has_p = -1, has_s = -1;
+        for (int k = 0; k < 3; ++k) {
+            if (SameCorner(b.p[k], p)) has_p = k;
+            if (SameCorner(b.p[k], s)) has_s = k;
+        }
+        if (has_p < 0 || has_s < 0 || has_p == has_s) continue;
+        const Corner& d = b.p[3 - has_p - has_s];
+        quad[0] = p, quad[1] = q, quad[2] = s, quad[3] = d;
+        // Strictly convex, every corner turning as a does.
+        for (int k = 0; k < 4; ++k) {
+            const long long turn =
+                Cross(quad[k], quad[(k + 1) % 4], quad[(k + 2) % 4].x, quad[(k + 2) % 4].y);
+            if (turn == 0 || (turn > 0) != (a.area > 0)) return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void TriangleLayer::Rasterise(const std::vector<SDL_Vertex>& vertices) {
     const int W = place_.w, H = place_.h;
-    for (size_t t = 0; t + 2 < vertices.size(); t += 3) {
-        Corner p[3];
-        int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
-        for (int k = 0; k < 3; ++k) {
-            const int x = WholePixel(vertices[t + size_t(k)].position.x);
-            const int y = WholePixel(vertices[t + size_t(k)].position.y);
-            p[k] = Corner{2LL * x, 2LL * y};
-            if (k == 0) bx0 = bx1 = x, by0 = by1 = y;
-            bx0 = std::min(bx0, x), by0 = std::min(by0, y);
-            bx1 = std::max(bx1, x), by1 = std::max(by1, y);
-        }
-        long long area = Cross(p[0], p[1], p[2].x, p[2].y);
+    const size_t count = vertices.size() / 3;
+    Snapped next;
+    bool have_next = false;
+    for (size_t t = 0; t < count; ++t) {
+        const Snapped s = have_next ? next : Snap(&vertices[t * 3]);
+        have_next = false;
+        long long area = s.area;
         if (area == 0) continue;
         const bool clockwise = area > 0;
         area = std::llabs(area);
-        // The pixels of the triangle's box inside the picture, relative to the picture.
+        const Corner* p = s.p;
+        const SDL_Color* c = s.c;
+        const bool uniform = s.uniform;
+        if (uniform && c[0].a == 0) continue;
+        int bx0 = s.bx0, by0 = s.by0, bx1 = s.bx1, by1 = s.by1;
+        Corner quad[4];
+        int corners = 3;
+        if (uniform && t + 1 < count) {
+            // A one-coloured quad drawn as two triangles: filled as one, row by row.
+            next = Snap(&vertices[(t + 1) * 3]);
+            have_next = true;
+            if (next.uniform && SameColor(next.c[0], c[0]) && JoinQuad(s, next, quad)) {
+                corners = 4;
+                p = quad;
+                bx0 = std::min(bx0, next.bx0), by0 = std::min(by0, next.by0);
+                bx1 = std::max(bx1, next.bx1), by1 = std::max(by1, next.by1);
+                have_next = false;
+                ++t;
+            }
+        }
+        // The pixels of the box inside the picture, relative to the picture.
         const int cx0 = std::max(bx0 - place_.x, 0), cx1 = std::min(bx1 - place_.x, W);
         const int cy0 = std::max(by0 - place_.y, 0), cy1 = std::min(by1 - place_.y, H);
         if (cx0 >= cx1 || cy0 >= cy1) continue;
-        const SDL_Color c[3] = {vertices[t].color, vertices[t + 1].color, vertices[t + 2].color};
-        const bool uniform = SameColor(c[0], c[1]) && SameColor(c[1], c[2]);
-        if (uniform && c[0].a == 0) continue;
-        const Paint flat(Pack(c[0]));
+        if (uniform) {
+            FillConvex(p, corners, clockwise, cx0, cx1, cy0, cy1, Paint(Pack(c[0])));
+            continue;
+        }
         // Edge k is the one facing corner k; its value at a pixel centre grows by `step_x`
         // a pixel to the right and `step_y` a pixel down. A pixel is inside where all three
         // values plus their bias are >= 0.
@@ -357,18 +512,6 @@ void TriangleLayer::Rasterise(const std::vector<SDL_Vertex>& vertices) {
             for (Bound& bound : bounds) bound.Clamp(from, to);
             if (from > to) continue;
             const size_t begin = size_t(y) * size_t(W) + size_t(cx0 + from);
-            const size_t end = begin + size_t(to - from + 1);
-            if (uniform) {
-                if (flat.sa == 255) {
-                    std::fill(pixels_.begin() + std::ptrdiff_t(begin),
-                              pixels_.begin() + std::ptrdiff_t(end), flat.src);
-                    std::fill(mixed_.begin() + std::ptrdiff_t(begin),
-                              mixed_.begin() + std::ptrdiff_t(end), 0);
-                } else {
-                    for (size_t i = begin; i < end; ++i) Blend(i, flat);
-                }
-                continue;
-            }
             for (long long x = from; x <= to; ++x) {
                 long long w[3];
                 for (int k = 0; k < 3; ++k) w[k] = at[k] + step_y[k] * (y - cy0) + step_x[k] * x;

@@ -9,6 +9,9 @@
 // copy onto the frame gives what drawing them one by one gives: the same where a face lies
 // over nothing or over a solid face, within a few levels where see-through faces pile up.
 //
+// A one-coloured quad sent as two triangles (a model's outline, a four-cornered face) is filled
+// as one, row by row: the same pixels, set up once.
+//
 // When the same triangles come again only moved (a model floating up and down: its corners
 // all move by nearly the same amount, its shades change by a level or two), the last picture
 // is reused at the nearest whole pixel instead of being drawn again.
@@ -47,6 +50,11 @@ class TriangleLayer {
     const std::vector<Uint32>& pixels() const { return pixels_; }
     const SDL_Rect& place() const { return place_; }
 
+    // A triangle's corner cut to whole output pixels, in half pixels (pixel centres odd).
+    struct Corner {
+        long long x, y;
+    };
+
   private:
     bool SameShapeMoved(const std::vector<SDL_Vertex>& vertices, SDL_Point& offset) const;
     // Shows the picture moved by `offset` when its clipped edge stays out of sight.
@@ -54,6 +62,8 @@ class TriangleLayer {
     void Rasterise(const std::vector<SDL_Vertex>& vertices);
     struct Paint;
     void Blend(size_t i, const Paint& paint);
+    void FillConvex(const Corner* p, int n, bool clockwise, int cx0, int cx1, int cy0, int cy1,
+                    const Paint& paint);
     void Resolve();
 
     std::vector<Uint32> pixels_;

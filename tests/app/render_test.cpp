@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -561,6 +562,50 @@ TEST_F(SdlRender, SteadyFrameDrawsNothingAndAWholeChangeDrawsEverything) {
     EXPECT_LT(backend_->lastDrawnPixels(), 540 * 960 / 20);
 }
 
+TEST_F(SdlRender, AListScrollingWhileSmallThingsMoveElsewhereRedrawsLittleMoreThanTheList) {
+    // The part list scrolls under its mask (many changed rows under one clip) while, under the
+    // canvas's own clip, a pointer pulses on the right, a reward flies along the top and the
+    // list's scroll bar slides beside it. Joined into one box the small ones would span most
+    // of the canvas, and the frame would be drawn whole.
+    auto whole = std::make_unique<engine::sdl::SdlRenderBackend>(renderer_);
+    whole->SetPartialRedraw(false);
+    const RectF mask{40, 1300, 960, 600};
+    auto frame = [&](int k) {
+        DrawList list;
+        list.clear = Color{0.05f, 0.05f, 0.1f, 1};
+        list.commands.emplace_back(Box({0, 0, 1080, 1920}, Color{0.1f, 0.2f, 0.3f, 1}));
+        list.commands.emplace_back(engine::PushClip{mask});
+        for (int j = 0; j < 120; ++j) {
+            const float y = 1300 + 24.f * float(j) - 23.f * float(k);
+            list.commands.emplace_back(
+                Box({60, y, 900, 20}, Color{0.3f, 0.1f * float(j % 7), 0.8f, 1}));
+        }
+        list.commands.emplace_back(engine::PopClip{});
+        const float pulse = 150 + 8.f * float(k % 3);
+        list.commands.emplace_back(Box({880, 950, pulse, pulse}, Color{1, 1, 0, 0.7f}));
+        list.commands.emplace_back(Box({40 + 35.f * float(k), 60, 200, 200}, Color{1, 0.5f, 0, 1}));
+        list.commands.emplace_back(
+            Box({1020, 1320 + 12.f * float(k), 40, 200}, Color{0.8f, 0.8f, 1, 0.9f}));
+        return list;
+    };
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        const DrawList list = frame(k);
+        backend_->Render(list);
+        whole->Render(list);
+        std::vector<Uint32> a, b;
+        int aw = 0, ah = 0, bw = 0, bh = 0;
+        ASSERT_TRUE(backend_->ReadFrame(a, aw, ah));
+        ASSERT_TRUE(whole->ReadFrame(b, bw, bh));
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_TRUE(a == b);
+        if (k == 0) continue;
+        // The list's mask is 28 % of the canvas; the small ones add about 6 %.
+        EXPECT_LT(backend_->lastDrawnPixels(), aw * ah * 4 / 10);
+    }
+    whole.reset();
+}
+
 // A Mecha model from the assets as the main screen frames it, every third part `unbuilt` of
 // the way to a hologram (1: all of it a see-through hologram), turned by `turn` degrees,
 // lifted by `lift` in its world and its view slid down by `slide` canvas pixels.
@@ -808,6 +853,72 @@ TEST(TriangleLayer, ReusesItsPictureOnlyForTheSameShapeMoved) {
             EXPECT_EQ(layer.place().y, c.at.y);
             EXPECT_EQ(layer.pixels(), drawn);
         }
+    }
+}
+
+TEST(TriangleLayer, QuadsSentAsTwoTrianglesGiveThePixelsOfTheirHalvesDrawnApart) {
+    // Many one-coloured quads, thin lines and broad faces, see-through and solid, piled over
+    // each other, each sent as two triangles the ways a model sends them. Drawn as sent they
+    // are filled as quads; with a transparent triangle between the halves each half is drawn
+    // on its own. Every pixel must come out the same.
+    std::mt19937 random(26);
+    auto uniform = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(random);
+    };
+    struct Way {
+        const char* what;
+        int halves[2][3];  // corners of the quad (0-3, in order around it) of each half
+    };
+    const Way ways[] = {
+        {"a line's halves", {{0, 1, 2}, {2, 3, 0}}},
+        {"a face's fan", {{0, 1, 2}, {0, 2, 3}}},
+        {"the second half turned the other way", {{0, 1, 2}, {0, 3, 2}}},
+        {"halves along the other diagonal", {{1, 2, 3}, {3, 0, 1}}},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        std::vector<SDL_Vertex> joined, apart;
+        for (int q = 0; q < 400; ++q) {
+            // A quad around a random line, `width` wide, its ends sheared a little (also
+            // past convex now and then), in any direction, on whole pixels sometimes.
+            const float x = uniform(0, 120), y = uniform(0, 120), angle = uniform(0, 6.3f);
+            const float length = uniform(0.5f, 40), width = q % 3 == 0 ? uniform(2, 20) : 1.6f;
+            const float dx = std::cos(angle) * length, dy = std::sin(angle) * length;
+            const float nx = -std::sin(angle) * width / 2, ny = std::cos(angle) * width / 2;
+            const float shear = q % 7 == 0 ? uniform(-3, 3) : 0;
+            SDL_FPoint corners[4] = {{x + nx, y + ny},
+                                     {x + dx + nx + shear, y + dy + ny},
+                                     {x + dx - nx, y + dy - ny},
+                                     {x - nx, y - ny}};
+            if (q % 5 == 0) {
+                for (SDL_FPoint& c : corners) c = {std::round(c.x), std::round(c.y)};
+            }
+            const Uint8 alpha = q % 4 == 0 ? 255 : Uint8(40 + q % 150);
+            const SDL_Color colour{Uint8(q * 37), Uint8(255 - q), Uint8(q * 11), alpha};
+            for (int h = 0; h < 2; ++h) {
+                for (int k : way.halves[h]) {
+                    joined.push_back({corners[k], colour, {0, 0}});
+                    apart.push_back({corners[k], colour, {0, 0}});
+                }
+                if (h == 0) {
+                    for (int k : way.halves[0])
+                        apart.push_back({corners[k], SDL_Color{0, 0, 0, 0}, {0, 0}});
+                }
+            }
+        }
+        const SDL_Rect clip{0, 0, 130, 100};  // cuts through some of them
+        engine::sdl::TriangleLayer a, b;
+        ASSERT_EQ(a.Prepare(joined, clip), engine::sdl::TriangleLayer::Result::Drawn);
+        ASSERT_EQ(b.Prepare(apart, clip), engine::sdl::TriangleLayer::Result::Drawn);
+        ASSERT_EQ(a.place().w, b.place().w);
+        ASSERT_EQ(a.place().h, b.place().h);
+        size_t differ = 0, covered = 0;
+        for (size_t i = 0; i < a.pixels().size(); ++i) {
+            differ += a.pixels()[i] != b.pixels()[i];
+            covered += a.pixels()[i] != 0;
+        }
+        EXPECT_EQ(differ, 0u);
+        EXPECT_GT(covered, a.pixels().size() / 2);  // the quads did land in the picture
     }
 }
 

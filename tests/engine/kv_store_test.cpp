@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "tests/fixtures/node_skip.h"
 #include "tests/fixtures/small_disk.h"
 
 namespace fs = std::filesystem;
@@ -206,6 +207,7 @@ TEST(SqliteStoreTest, SecondStoreOnTheSameFileIsRefused) {
 // With the disk full (a file size limit here) a failed save leaves the last whole save on disk
 // and keeps the failed one pending in memory; it reaches the disk once there is room again.
 TEST(SqliteStoreTest, FailedCommitKeepsTheWritesForTheNextFlush) {
+    GORVATH_SKIP_UNDER_NODE("no child processes under node");
     TempDir dir;
     fs::path file = dir.path() / "save.db";
     pid_t child = fork();
@@ -259,7 +261,7 @@ TEST(SqliteStoreTest, FailedCommitKeepsTheWritesForTheNextFlush) {
 // everything once it is not.
 TEST(SqliteStoreTest, FullDiskIsReportedAndRecovered) {
     SmallDisk disk(512 * 1024);
-    if (!disk.ok()) GTEST_SKIP() << "mounting a small disk needs root";
+    if (!disk.ok()) GTEST_SKIP() << disk.WhyNot();
     const fs::path file = disk.path() / "save.db";
     auto store = engine::OpenSqliteStore(file);
     store->SetString("PlayerData", "1");
@@ -287,6 +289,7 @@ TEST(SqliteStoreTest, FullDiskIsReportedAndRecovered) {
 // A child writes pairs of keys in a loop, flushing after each pair and leaving a half-written
 // pair pending; it is killed at a random moment. The parent must find the last whole pair.
 TEST(SqliteStoreTest, KilledWriterLeavesTheLastFlushedSave) {
+    GORVATH_SKIP_UNDER_NODE("no child processes under node");
     TempDir dir;
     fs::path file = dir.path() / "save.db";
     for (int round = 0; round < 6; ++round) {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "tests/fixtures/node_skip.h"
+
 namespace engine {
 void PrintTo(const CivilTime& t, std::ostream* os) {
     char text[64];
@@ -188,6 +190,7 @@ TEST_F(SystemWallClockTest, NowIsTheSystemTime) {
 }
 
 TEST_F(SystemWallClockTest, ZoneOffsetComesFromTheZoneDatabase) {
+    GORVATH_SKIP_UNDER_NODE("no time-zone database under node: the zone is the host's");
     struct Case {
         const char* tz;
         CivilTime utc;

@@ -115,7 +115,7 @@ TEST_F(Session, TapsMadeJustBeforeQuittingAreThereOnTheNextStart) {
 // goes on, taps count, and the file ends with the energy the player had when quitting.
 TEST_F(Session, ADiskThatFillsAndEmptiesLosesNothing) {
     SmallDisk disk(2 << 20);
-    if (!disk.ok()) GTEST_SKIP() << "mounting a small disk needs root";
+    if (!disk.ok()) GTEST_SKIP() << disk.WhyNot();
     options.save = disk.path() / "save.db";
     std::string energy;
     {

@@ -19,6 +19,7 @@
 #include "platform/scripted_bridge.h"
 #include "screens/game_session.h"
 #include "sim/away.h"
+#include "tests/fixtures/node_skip.h"
 #include "tests/sim/sim_fixture.h"
 
 namespace {
@@ -154,6 +155,7 @@ TEST_F(SimTest, ARunWithASaveLeavesItsGameThereAndRefusesToOverwriteOne) {
 namespace {
 
 TEST(SimulateCommand, ABreakThatCannotBeReadIsAnErrorAndAnExistingSaveIsLeftAlone) {
+    GORVATH_SKIP_UNDER_NODE("no child processes under node");
     const auto dir =
         std::filesystem::temp_directory_path() / ("gorvath_sim_away_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);

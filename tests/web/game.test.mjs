@@ -64,14 +64,14 @@ test('the game starts, takes taps, saves a purchase that survives a reload', { t
     const before = levelsOf(await hook(page, 'gorvath_web_saved', 'Level'));
     if ((await hook(page, 'gorvath_web_shown_rect', 'ID:111')) === '') await tapShown(page, 'Tab1');
     await tapShown(page, 'ID:111');
-    await page.waitForTimeout(300);
-    await page.locator('#canvas').screenshot({ path: path.join(outDir, 'web-bought.png') });
-    // The level is in the save by the next tick (one a second).
+    // The level reaches the saved record at the next save tick (a second at most; more on a
+    // loaded machine, where frames come slower).
     let after = before;
-    for (let i = 0; i < 30 && after <= before; ++i) {
-      await page.waitForTimeout(100);
+    for (const end = Date.now() + 10000; after <= before && Date.now() < end;) {
+      await page.waitForTimeout(200);
       after = levelsOf(await hook(page, 'gorvath_web_saved', 'Level'));
     }
+    await page.locator('#canvas').screenshot({ path: path.join(outDir, 'web-bought.png') });
     assert.ok(after > before, `no part level was bought (levels ${before} -> ${after})`);
 
     // The tick saves every second and the page copies the save to IndexedDB after each.

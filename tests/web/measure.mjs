@@ -1,5 +1,5 @@
 // Figures of the web build in headless Chromium (not a test): launch to the first interactive
-// frame (median of 5 fresh profiles), frames a second and the game's CPU ms per frame on the
+// frame (median of 5 fresh profiles; from the page's load and as the game logs it), frames a second and the game's CPU ms per frame on the
 // main screen with the Mecha turning.
 //   node measure.mjs SITE_DIR
 import fs from 'node:fs';
@@ -11,6 +11,7 @@ const server = await serve(process.argv[2]);
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 const starts = [];
+const own = [];  // the game's own "first interactive frame after N ms", as the desktop logs it
 for (let i = 0; i < 5; ++i) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gorvath-measure-'));
   const context = await launch(profile);
@@ -18,12 +19,13 @@ for (let i = 0; i < 5; ++i) {
   const t0 = Date.now();
   const ready = waitForLog(page, /first interactive frame/);
   await page.goto(`${server.url}/index.html`);
-  await ready;
+  own.push(Number((await ready).match(/after (\d+) ms/)[1]));
   starts.push(Date.now() - t0);
   await context.close();
   fs.rmSync(profile, { recursive: true, force: true });
 }
 console.log(`launch to first interactive frame: median ${median(starts)} ms (${starts.join(', ')})`);
+console.log(`the game's own figure (from main): median ${median(own)} ms (${own.join(', ')})`);
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gorvath-measure-'));
 const context = await launch(profile);
