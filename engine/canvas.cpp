@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -197,11 +198,21 @@ RaycastHit Raycast(const Scene& scene, Vec2 point) {
 }
 
 void PointerDispatcher::Process(const Scene& scene, const InputState& input) {
-    for (const InputState::Event& e : input.events()) {
+    const auto& events = input.events();
+    for (size_t i = 0; i < events.size(); ++i) {
+        const InputState::Event& e = events[i];
         switch (e.kind) {
-            case InputState::Event::Kind::Press:
-                Down(scene, e.touch, e.position);
+            case InputState::Event::Kind::Press: {
+                const RaycastHit hit = Down(scene, e.touch, e.position);
+                if (i + 1 < events.size() && QuietTap(e, events[i + 1])) {
+                    // Nothing ran since the press's raycast but a plain button's press and
+                    // release, which change no more than its pressed state: the release's
+                    // raycast would find what this one found.
+                    Up(scene, e.touch, e.position, &hit);
+                    ++i;
+                }
                 break;
+            }
             case InputState::Event::Kind::Move:
                 Moved(e.touch, e.position);
                 break;
@@ -215,6 +226,17 @@ void PointerDispatcher::Process(const Scene& scene, const InputState& input) {
     }
 }
 
+bool PointerDispatcher::QuietTap(const InputState::Event& press,
+                                 const InputState::Event& next) const {
+    if (next.kind != InputState::Event::Kind::Release || next.touch != press.touch ||
+        next.position != press.position) {
+        return false;
+    }
+    const Pointer& ptr = pointers_[static_cast<size_t>(press.touch)];
+    const PointerTarget* target = ptr.press.get();
+    return ptr.down && !ptr.dragging && target && typeid(*target) == typeid(Button);
+}
+
 bool PointerDispatcher::IsPointerOverUI(const Scene& scene, const InputState& input) const {
     return static_cast<bool>(Raycast(scene, input.pointerPosition()));
 }
@@ -224,18 +246,19 @@ PointerTarget* PointerDispatcher::pressed(int touch) const {
     return pointers_[static_cast<size_t>(touch)].press.get();
 }
 
-void PointerDispatcher::Down(const Scene& scene, int touch, Vec2 p) {
+RaycastHit PointerDispatcher::Down(const Scene& scene, int touch, Vec2 p) {
     Pointer& ptr = pointers_[static_cast<size_t>(touch)];
     ptr = Pointer{};
     ptr.down = true;
     ptr.pressPosition = ptr.last = p;
     const RaycastHit hit = Raycast(scene, p);
-    if (!hit) return;
+    if (!hit) return hit;
     ptr.press = HandlerAbove(hit.object, [](const PointerTarget& t) { return t.WantsPress(); });
     ptr.drag = HandlerAbove(hit.object, [](const PointerTarget& t) { return t.WantsDrag(); });
     ptr.eligibleForClick = true;
     const PointerEvent ev{touch, p, p, {}};
     Guarded(ptr.press.get(), "OnPointerDown", [&](PointerTarget& t) { t.OnPointerDown(ev); });
+    return hit;
 }
 
 void PointerDispatcher::Moved(int touch, Vec2 p) {
@@ -258,7 +281,7 @@ void PointerDispatcher::Moved(int touch, Vec2 p) {
     if (ptr.dragging) Guarded(ptr.drag.get(), "OnDrag", [&](PointerTarget& t) { t.OnDrag(ev); });
 }
 
-void PointerDispatcher::Up(const Scene& scene, int touch, Vec2 p) {
+void PointerDispatcher::Up(const Scene& scene, int touch, Vec2 p, const RaycastHit* known) {
     Pointer& ptr = pointers_[static_cast<size_t>(touch)];
     if (!ptr.down) return;
     if (p.x != ptr.last.x || p.y != ptr.last.y) Moved(touch, p);
@@ -266,7 +289,7 @@ void PointerDispatcher::Up(const Scene& scene, int touch, Vec2 p) {
     PointerTarget* press = ptr.press.get();
     Guarded(press, "OnPointerUp", [&](PointerTarget& t) { t.OnPointerUp(ev); });
     if (press && ptr.eligibleForClick) {
-        const RaycastHit hit = Raycast(scene, p);
+        const RaycastHit hit = known ? *known : Raycast(scene, p);
         PointerTarget* under =
             hit ? HandlerAbove(hit.object, [](const PointerTarget& t) { return t.WantsPress(); })
                 : nullptr;

@@ -48,9 +48,13 @@ class PointerDispatcher {
         bool dragging = false;
         bool eligibleForClick = false;
     };
-    void Down(const Scene& scene, int touch, Vec2 p);
+    // Returns what the press hit.
+    RaycastHit Down(const Scene& scene, int touch, Vec2 p);
     void Moved(int touch, Vec2 p);
-    void Up(const Scene& scene, int touch, Vec2 p);
+    // `known`: what a raycast at `p` finds now, when the caller knows it.
+    void Up(const Scene& scene, int touch, Vec2 p, const RaycastHit* known = nullptr);
+    // Whether `next`, just after `press`, releases it where it went down on a plain button.
+    bool QuietTap(const InputState::Event& press, const InputState::Event& next) const;
     void Wheel(const Scene& scene, Vec2 p, float notches);
     std::array<Pointer, InputState::kMaxTouches> pointers_{};
 };

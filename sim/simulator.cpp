@@ -48,21 +48,30 @@ double NextSampleAfter(double t) {
     return (std::floor(t / 3600) + 1) * 3600;
 }
 
-// The first two objects of a name below a root, in tree order.
+// The objects of a name below a root, in tree order: all of them, or the first two.
 struct Named {
     std::string_view name;
-    engine::GameObject* first = nullptr;
-    engine::GameObject* second = nullptr;
+    bool all = false;
+    std::vector<engine::GameObject*> found;
 
-    void Found(engine::GameObject* o) { (first ? second : first) = o; }
+    bool Enough() const { return !all && found.size() >= 2; }
     void Walk(engine::GameObject& root) {
-        for (size_t i = 0; i < root.childCount() && !second; ++i) {
+        for (size_t i = 0; i < root.childCount() && !Enough(); ++i) {
             engine::GameObject* c = root.GetChild(i);
-            if (c->name() == name) Found(c);
+            if (c->name() == name) found.push_back(c);
             Walk(*c);
         }
     }
 };
+
+// Sibling places from the scene's root down to `o`: tree order is their dictionary order.
+std::vector<size_t> TreePlace(const engine::GameObject& o) {
+    std::vector<size_t> place;
+    for (const engine::GameObject* p = &o; p; p = p->parent())
+        place.push_back(p->GetSiblingIndex());
+    std::reverse(place.begin(), place.end());
+    return place;
+}
 
 GameDataManager& Data() {
     return GameDataManager::GetInstance();
@@ -337,8 +346,9 @@ engine::GameObject* Simulator::At(std::string_view path) const {
 engine::GameObject* Simulator::Find(std::string_view name, engine::GameObject* root) const {
     // The bots look for the same few dozen objects every frame in a tree of thousands, which
     // changes far less often: an answer stands until an object comes, goes, moves or is
-    // renamed, and the answer for a name several objects share also until siblings are
-    // reordered (toasts and tap effects are put on top as they show).
+    // renamed. For a name several objects share the same objects stand as long, but the first
+    // of them is chosen again after siblings are reordered (toasts and tap effects are put on
+    // top as they show).
     engine::Scene& scene = session_->world().scene();
     if (&scene != found_in_ || scene.treeVersion() != found_at_) {
         found_.clear();
@@ -353,22 +363,58 @@ engine::GameObject* Simulator::Find(std::string_view name, engine::GameObject* r
                                [&](const Found& f) { return f.root == under; });
     if (answer != answers.end() && (answer->unique || answer->order == scene.orderVersion()))
         return answer->object.get();
-    Named named{name};
-    if (root) {
-        named.Walk(*root);
-    } else {
-        for (size_t i = 0; i < scene.rootCount() && !named.second; ++i) {
-            engine::GameObject* top = scene.GetRoot(i);
-            if (top->name() == name) named.Found(top);
-            named.Walk(*top);
+    if (answer != answers.end()) {
+        // Siblings were reordered since: the same objects bear the name, one of them first.
+        engine::GameObject* first = nullptr;
+        std::vector<size_t> first_place;
+        bool gone = false;
+        for (const auto& h : answer->all) {
+            engine::GameObject* o = h.get();
+            if (!o) {
+                gone = true;
+                break;
+            }
+            std::vector<size_t> place = TreePlace(*o);
+            if (!first || place < first_place) {
+                first = o;
+                first_place = std::move(place);
+            }
+        }
+        if (!gone) {
+            answer->object = first;
+            answer->order = scene.orderVersion();
+            return first;
         }
     }
-    const Found fresh{under, named.first, !named.second, scene.orderVersion()};
+    Named named{name, false, {}};
+    auto walk = [&] {
+        if (root) {
+            named.Walk(*root);
+        } else {
+            for (size_t i = 0; i < scene.rootCount() && !named.Enough(); ++i) {
+                engine::GameObject* top = scene.GetRoot(i);
+                if (top->name() == name) named.found.push_back(top);
+                named.Walk(*top);
+            }
+        }
+    };
+    walk();
+    Found fresh{under,
+                named.found.empty() ? nullptr : named.found.front(),
+                named.found.size() < 2,
+                scene.orderVersion(),
+                {}};
+    if (!fresh.unique) {
+        // Every object of the name, to find the first again after a reorder without a walk.
+        named = Named{name, true, {}};
+        walk();
+        fresh.all.assign(named.found.begin(), named.found.end());
+    }
     if (answer != answers.end())
-        *answer = fresh;
+        *answer = std::move(fresh);
     else
-        answers.push_back(fresh);
-    return named.first;
+        answers.push_back(std::move(fresh));
+    return named.found.empty() ? nullptr : named.found.front();
 }
 
 bool Simulator::Press(std::string_view name, engine::GameObject* root) {

@@ -169,12 +169,14 @@ class Simulator : private SimPlayer {
     struct Seen;
     std::unique_ptr<Seen> seen_;
     // Find's answers by name and root for the scene's tree as it was at found_at_; `unique`
-    // when no other object of the name was there, else good while the order stays `order`.
+    // when no other object of the name was there, else good while the order stays `order`,
+    // and then chosen again among `all`, every object of the name.
     struct Found {
         engine::ObjectId root;  // none for the whole scene
         engine::Handle<engine::GameObject> object;
         bool unique = true;
         std::uint64_t order = 0;
+        std::vector<engine::Handle<engine::GameObject>> all;
     };
     struct NameHash {
         using is_transparent = void;

@@ -69,6 +69,10 @@ std::string PartName(int id, int language) {
     return language == 1 ? row->EnName : row->Name;
 }
 
+void SetFont(engine::Text& text, std::string_view font) {
+    if (text.font != font) text.font = std::string(font);
+}
+
 std::string ConditionLine(bool met, int id, int level, int language) {
     return std::string(met ? kMetTag : kUnmetTag) + PartName(id, language) + ":" +
            std::to_string(level) + "</color>";
@@ -259,13 +263,15 @@ void Right::ReFresh(const std::vector<const ButtonCons*>& list) {
     auto& data = Data();
     const int m = data._playerdata.multiplying;
     const bool free = GameManager::intance && GameManager::intance->WhoseYourdaddy;
+    // The element names are left as the last row drawn made them.
+    int named = -1;
     for (int k = 0; k < kRows && k < static_cast<int>(list.size()); ++k) {
         if (!list[k]) continue;
         const ButtonCons& r = *list[k];
         const int i = r.Num;
         if (i < 0 || i >= kPartCount) continue;
         RowControls& c = rows_[k];
-        SetElementNames(k);
+        named = k;
         if (c.sprite) c.sprite->sprite = r.Sprite;
         LockCheck(r);
         engine::GameObject* buy = c.button ? &c.button->gameObject() : nullptr;
@@ -293,39 +299,54 @@ void Right::ReFresh(const std::vector<const ButtonCons*>& list) {
         }
         ShowAffordable(buy, payable);
         if (c.button) c.button->interactable = true;
-        if (below_max) {
-            SetText(c.level.get(), "Lv." + std::to_string(L));
-            if (c.elec) SetActive(&c.elec->gameObject(), true);
-            SetText(c.coast.get(), "+" + std::to_string(m) + Coast +
-                                       Tools::NumberToStr(step.price, NumberNotation()));
-        } else {
-            SetText(c.level.get(), "Lv.MAX");
-            if (c.elec) SetActive(&c.elec->gameObject(), false);
-            SetText(c.coast.get(), "");
+        // The row's texts follow from the part, its level, the step and the words and notation
+        // of the moment; written out again only when one of them changed.
+        RowTexts& shown = shown_[k];
+        const Notation notation = NumberNotation();
+        if (shown.row != &r || shown.level_of != L || shown.multiply != m ||
+            shown.language != language || shown.notation != notation || shown.word != Coast) {
+            shown.row = &r;
+            shown.level_of = L;
+            shown.multiply = m;
+            shown.language = language;
+            shown.notation = notation;
+            shown.word = Coast;
+            if (below_max) {
+                shown.level = "Lv." + std::to_string(L);
+                shown.coast =
+                    "+" + std::to_string(m) + Coast + Tools::NumberToStr(step.price, notation);
+            } else {
+                shown.level = "Lv.MAX";
+                shown.coast.clear();
+            }
+            shown.capacity =
+                std::string("+").append(Tools::NumberToStr(Income(r, L), notation)).append("/s");
+            shown.next = NextTierText(r, L, language);
         }
-        SetText(c.capacity.get(), std::string("+")
-                                      .append(Tools::NumberToStr(Income(r, L), NumberNotation()))
-                                      .append("/s"));
+        SetText(c.level.get(), shown.level);
+        if (c.elec) SetActive(&c.elec->gameObject(), below_max);
+        SetText(c.coast.get(), shown.coast);
+        SetText(c.capacity.get(), shown.capacity);
         if (c.name) {
             if (language == 1) {
                 SetText(c.name.get(), r.EnName);
-                c.name->font = std::string(Tools::English30.name);
+                SetFont(*c.name, Tools::English30.name);
                 c.name->fontSize = Tools::English30.size;
             } else if (language == 0) {
                 SetText(c.name.get(), r.Name);
-                c.name->font = std::string(Tools::Chines30.name);
+                SetFont(*c.name, Tools::Chines30.name);
                 c.name->fontSize = Tools::Chines30.size;
             } else {
                 engine::Debug::Log("逻辑不会出现词条");
             }
         }
         if (auto* next = c.next.get()) {
-            SetText(next, NextTierText(r, L, language));
-            const Tools::Font font = language == 0 ? Tools::Chines30 : Tools::English30;
-            next->font = std::string(font.name);
+            SetText(next, shown.next);
+            SetFont(*next, (language == 0 ? Tools::Chines30 : Tools::English30).name);
         }
         if (c.fill) c.fill->fillAmount = r.LvMax > 0 ? static_cast<float>(L) / r.LvMax : 0;
     }
+    if (named >= 0) SetElementNames(named);
     const int robottype = data._playerdata.robottype;
     if (robottype < 1 || robottype > 5) {
         engine::Debug::LogError("!!!");

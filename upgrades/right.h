@@ -11,6 +11,7 @@
 
 #include "core/part_material.h"
 #include "core/tables.h"
+#include "core/tools.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "framework/basepanel.h"
@@ -86,7 +87,17 @@ class Right : public Basepanel {
     void OnRowPressed(int k);
     int Level(const ButtonCons& row) const;
 
+    // What a row's texts were made from, and the texts.
+    struct RowTexts {
+        const ButtonCons* row = nullptr;
+        int level_of = -1, multiply = 0, language = -1;
+        Notation notation = Notation::Letters;
+        std::string word;
+        std::string level, coast, capacity, next;
+    };
+
     std::array<RowControls, kRows> rows_;
+    std::array<RowTexts, kRows> shown_;
     engine::Handle<engine::Text> text_multiply_;
     // The caption beside the multiplier button.
     engine::Handle<engine::Text> multiply_label_;

@@ -104,6 +104,36 @@ TEST_F(UiFixture, ClickNeedsPressAndReleaseOnTheSameButton) {
     EXPECT_EQ(clicks, (std::vector<std::string>{"A"}));
 }
 
+// A control whose own press puts something over it (a button that raises a veil as it is
+// pressed): the release in the same frame finds the veil under the finger, so no click. A plain
+// button's tap in one frame clicks.
+struct VeilingButton : Button {
+    GameObject* veil = nullptr;
+    void OnPointerDown(const PointerEvent& e) override {
+        Button::OnPointerDown(e);
+        veil->SetActive(true);
+    }
+};
+
+TEST_F(UiFixture, APressThatCoversItsButtonIsNoClickEvenInOneFrame) {
+    GameObject* canvas = Canvas();
+    GameObject* top = world.CreateObject("Veiled", canvas);
+    PlaceAt(top, 0, 0, 100, 100);
+    top->AddComponent<Image>();
+    auto* button = top->AddComponent<VeilingButton>();
+    button->onClick.AddListener([this] { clicks.push_back("Veiled"); });
+    button->veil = world.CreateObject("Veil", canvas);
+    PlaceAt(button->veil, 0, 0, 100, 100);
+    button->veil->AddComponent<Image>();
+    button->veil->SetActive(false);
+    MakeButton("Plain", canvas, 200, 0, 100, 100);
+    Tap(50, 50);
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_TRUE(button->veil->activeSelf());
+    Tap(250, 50);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Plain"}));
+}
+
 TEST_F(UiFixture, CanvasGroupsBlockOrDisableTheirSubtree) {
     GameObject* canvas = Canvas();
     MakeButton("Below", canvas, 0, 0, 400, 400);

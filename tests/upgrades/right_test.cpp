@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/tools.h"
 #include "engine/log.h"
 #include "framework/config_parts.h"
 #include "framework/event_center.h"
@@ -63,6 +64,47 @@ TEST_F(RightPanel, MultiplierCyclesFromOneAtEveryLaunchAndPricesTheStep) {
     EXPECT_EQ(TextOf("0Level"), "Lv.5");
     EXPECT_EQ(TextOf("0Capacity"), "+1/s");
     EXPECT_EQ(TextOf("0Name"), "Iron Torso Frame");
+}
+
+// A redraw writes a row's texts anew only when what they show changed; each change below
+// must still reach them, and a text something else wrote over is put right.
+TEST_F(RightPanel, RowTextsFollowTheLevelTheStepTheLanguageAndTheNotation) {
+    const std::string sci = Tools::NumberToStr(5450, Notation::Scientific);
+    struct Case {
+        const char* what;
+        int level, multiply, language, notation;
+        const char* shown_level;
+        std::string coast;
+        const char* capacity = "+1/s";
+    };
+    const Case cases[] = {
+        {"first", 5, 1, 1, 0, "Lv.5", "+1costs5"},
+        {"the step", 5, 100, 1, 0, "Lv.5", "+100costs5.45K"},
+        {"the notation", 5, 100, 1, 1, "Lv.5", "+100costs" + sci},
+        {"the language", 5, 100, 0, 1, "Lv.5", "+100消耗 " + sci},
+        {"all back", 5, 100, 1, 0, "Lv.5", "+100costs5.45K"},
+        {"the level", 6, 100, 1, 0, "Lv.6", "+100costs5.55K"},
+        {"the top", 1000, 100, 1, 0, "Lv.MAX", "", "+4/s"},
+        {"down again", 6, 1, 1, 0, "Lv.6", "+1costs6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data()._level.data[0] = c.level;
+        data()._playerdata.multiplying = c.multiply;
+        data()._settings.NumberNotation = c.notation;
+        if (c.language != panel->language) panel->ChangeLan(c.language);
+        panel->ReFresh(panel->button_list);
+        EXPECT_EQ(TextOf("0Level"), c.shown_level);
+        EXPECT_EQ(TextOf("0Coast"), c.coast);
+        EXPECT_EQ(TextOf("0Capacity"), c.capacity);
+        EXPECT_EQ(Named("0electric")->activeSelf(), c.level < 1000);
+    }
+    Get<engine::Text>("0Level")->text = "stale";
+    Get<engine::Text>("0Coast")->text = "stale";
+    panel->ReFresh(panel->button_list);
+    EXPECT_EQ(TextOf("0Level"), "Lv.6");
+    EXPECT_EQ(TextOf("0Coast"), "+1costs6");
+    data()._settings.NumberNotation = 0;
 }
 
 TEST_F(RightPanel, ButtonIsWhiteWhenAffordableAndBlackWhenNot) {
