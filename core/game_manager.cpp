@@ -133,6 +133,8 @@ void GameManager::on_update() {
     if (!world) return;
     const auto& input = world->input();
     const bool pressed = input.pointerPressed();
+    // An interstitial the native side forgets to report closed is given up in time.
+    if (!focus_lost_) ADDS::GetInstance().InterstitialWaited(world->clock().deltaTime());
     // The wait for the next interstitial starts when the last one is closed.
     const IdleTimer::Step step =
         idle.Frame(world->clock().deltaTime(), pressed, ADDS::GetInstance().InterstitialUp());

@@ -79,11 +79,23 @@ void ADDS::ShowPage(std::string_view placementName) {
         return;
     }
     interstitial_up_ = true;
+    interstitial_waited_ = 0;
     bridge->PreInterstital(std::string(placementName));
 }
 
 void ADDS::InterstitialClosed() {
     interstitial_up_ = false;
+    interstitial_waited_ = 0;
+}
+
+void ADDS::InterstitialWaited(double seconds) {
+    if (!interstitial_up_ || seconds <= 0) return;
+    interstitial_waited_ += seconds;
+    if (interstitial_waited_ < kInterstitialGiveUpSeconds) return;
+    engine::Debug::LogWarning("interstitial not reported closed after " +
+                              std::to_string(static_cast<int>(kInterstitialGiveUpSeconds)) +
+                              " s: taken as closed");
+    InterstitialClosed();
 }
 
 void ADDS::AddsSucess() {

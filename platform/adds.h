@@ -43,8 +43,19 @@ class ADDS : public BASE<ADDS> {
     // Requests an interstitial, unless the player has bought "no ads" or one asked for earlier
     // is not closed yet: one interstitial at a time.
     void ShowPage(std::string_view placementName);
-    // From the request until the native side reports it closed (or that none could be shown).
+    // From the request until the native side reports it closed (or that none could be shown),
+    // or until it has waited kInterstitialGiveUpSeconds.
     bool InterstitialUp() const { return interstitial_up_; }
+
+    // A native side that never reports an interstitial closed (an old Java half, an adapter
+    // that forgets) must not hold the dialogs and the later ads back for the rest of the run:
+    // one still up after this much game time in focus is taken as closed, with a warning.
+    static constexpr double kInterstitialGiveUpSeconds = 120;
+    // Game time that passed with the window in focus (the game clock calls it every frame).
+    void InterstitialWaited(double seconds);
+    // The interstitial is on the game's own screen now (the desktop's overlay): its wait for
+    // the report starts again, as the player still looks at it.
+    void InterstitialShowing() { interstitial_waited_ = 0; }
 
     // The rewarded-video placement of an event type, or none.
     static std::optional<std::string> UMengEventToPlacementName(_UMengEventType Utype);
@@ -58,4 +69,5 @@ class ADDS : public BASE<ADDS> {
 
   private:
     bool interstitial_up_ = false;
+    double interstitial_waited_ = 0;
 };

@@ -50,6 +50,7 @@ void ScriptedBridge::Call(NativeTarget target, std::string_view method,
     } else if (method == "GetVideoAvailable") {
         Report("VideoAvailableCallback", no_fill_ ? "0" : availability_);
     } else if (method == "CreateInterstitial") {
+        if (interstitials_unreported_) return;
         // Closed when the window's overlay goes; with none to show it, at once.
         if (host_ && !no_fill_)
             host_->ShowInterstitial(first_string(), [this] { Report("InterstitialClosed"); });

@@ -63,6 +63,8 @@ class ScriptedBridge : public NativeBridge {
     void SetAvailability(std::string answer) { availability_ = std::move(answer); }
     // Every video fails, the host is not asked.
     void SetNoFill(bool no_fill) { no_fill_ = no_fill; }
+    // Interstitials are shown and never reported closed, as an old Java half does.
+    void SetInterstitialsUnreported(bool unreported) { interstitials_unreported_ = unreported; }
     // Makes calls of `method` throw NativeError, as a broken native side would.
     void FailMethod(std::string method) { failing_.insert(std::move(method)); }
 
@@ -81,6 +83,7 @@ class ScriptedBridge : public NativeBridge {
     VideoAnswer default_answer_ = VideoAnswer::Succeed;
     std::string availability_ = "1";
     bool no_fill_ = false;
+    bool interstitials_unreported_ = false;
     std::set<std::string, std::less<>> failing_;
     DesktopAdHost* host_ = nullptr;
     DesktopToolsHost* tools_host_ = nullptr;

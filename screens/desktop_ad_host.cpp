@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "platform/adds.h"
 #include "screens/game_screens.h"
 
 namespace {
@@ -235,6 +236,8 @@ void AdOverlay::Animate(double elapsed) {
 
 void AdOverlay::on_update() {
     if (done_) return;
+    // Up on the window, it is not one the native side forgot to report.
+    if (kind_ == Kind::Interstitial) ADDS::GetInstance().InterstitialShowing();
     if (kind_ == Kind::RewardVideo && secondsLeft() <= 0) {
         Finish(true);
         return;

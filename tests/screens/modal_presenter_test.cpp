@@ -3,6 +3,7 @@
 // reward stays out of the way of open panels and dialogs.
 #include <string>
 
+#include "platform/adds.h"
 #include "screens/desktop_ad_host.h"
 #include "screens/feature_guides.h"
 #include "screens/flying_price.h"
@@ -155,6 +156,47 @@ TEST_F(OneModalAtATime, AnIdleGameShowsOneInterstitialAtATimeAndOneTapClosesEach
     for (size_t i = 0; i < asked_at.size(); ++i)
         EXPECT_GE(asked_at[i] - closed_at[i], kPeriod - 1) << "ad " << i + 2;
     bridge.SetAdHost(nullptr);
+}
+
+// A native side that shows interstitials and never reports one closed: the ad is given up after
+// two minutes of play with the window in focus (time away does not count), with a warning; the
+// dialog that waited behind it comes up, and the ads go on one at a time.
+TEST_F(OneModalAtATime, AnInterstitialNeverReportedClosedIsGivenUpAfterTwoMinutesInFocus) {
+    bridge.SetInterstitialsUnreported(true);
+    LoadMainScreen();
+    DismissGuides();
+    ADDS& ads = ADDS::GetInstance();
+    auto play = [&](double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += 0.5) {
+            Advance(0.5);
+            bridge.DeliverPending();
+        }
+    };
+    play(IdleTimer::kRestart - IdleTimer::kAdvertBelow + 3);
+    ASSERT_EQ(Interstitials(), 1);
+    ASSERT_TRUE(ads.InterstitialUp());
+    bool welcome_back = false;
+    GameManager::Present(ModalKind::WelcomeBack, [&] { welcome_back = true; });
+
+    // Ten minutes with the window in the background do not count.
+    game().OnApplicationFocus(false);
+    play(600);
+    game().OnApplicationFocus(true);
+    play(ADDS::kInterstitialGiveUpSeconds - 5);
+    EXPECT_TRUE(ads.InterstitialUp());
+    EXPECT_FALSE(welcome_back) << "the dialog waits behind the ad";
+    EXPECT_FALSE(log->Contains(engine::LogLevel::Warning, "taken as closed"));
+
+    play(10);
+    EXPECT_FALSE(ads.InterstitialUp());
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "interstitial not reported closed"));
+    EXPECT_TRUE(welcome_back) << "the dialog comes once the ad is given up";
+    EXPECT_EQ(Interstitials(), 1);
+
+    // The next one comes after the idle wait, and is given up in turn.
+    play(IdleTimer::kRestart - IdleTimer::kAdvertBelow + ADDS::kInterstitialGiveUpSeconds + 10);
+    EXPECT_EQ(Interstitials(), 2);
+    EXPECT_FALSE(ads.InterstitialUp());
 }
 
 TEST_F(OneModalAtATime, TheFloatingRewardWaitsUnderAnOpenPanelAndTheTapReachesThePanel) {
