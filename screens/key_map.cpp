@@ -10,6 +10,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "framework/audio_manager.h"
+#include "framework/basepanel.h"
 #include "screens/ui_manager.h"
 
 namespace {
@@ -136,6 +137,8 @@ void KeyMap::ToggleHelp(engine::World& world) {
             return;
         }
         help_ = help;
+        // Over an open panel it dims the screen no further than the panel did.
+        if (!help->GetComponent<PanelBackdrop>()) help->AddComponent<PanelBackdrop>();
         engine::GameObject* close = help->Find("Kuang/Close");
         if (auto* button = close ? close->GetComponent<engine::Button>() : nullptr) {
             button->onClick.AddListener([h = help_] {

@@ -263,6 +263,27 @@ TEST_F(PanelLook, StackedPanelsDimTheScreenOnce) {
     ASSERT_TRUE(Shown("Canvas/Mid/OffPanel"));
     EXPECT_TRUE(Shown(crazy));
     EXPECT_EQ(dims(), one) << "the welcome back over Fever time";
+
+    // The keys' help over both, opened and put away by F1, then over the main screen alone.
+    KeyMap keys;
+    auto f1 = [&] {
+        world->input().PressKey(engine::Key::F1, false);
+        keys.Apply(*world);
+        Frame();
+        Settle();
+    };
+    f1();
+    ASSERT_TRUE(Shown("Canvas/System/KeyHelp"));
+    EXPECT_EQ(dims(), one) << "the keys' help over the welcome back";
+    f1();
+    ASSERT_FALSE(Shown("Canvas/System/KeyHelp"));
+    EXPECT_EQ(dims(), one) << "the welcome back alone again";
+    At("Canvas/Mid/OffPanel")->SetActive(false);
+    At(crazy)->SetActive(false);
+    Frame();
+    EXPECT_EQ(dims(), bare);
+    f1();
+    EXPECT_EQ(dims(), one) << "the keys' help over the main screen";
 }
 
 }  // namespace
