@@ -234,14 +234,18 @@ void RegisterGameScreens() {
     RegisterFlyingPriceComponent();
 }
 
+void PutInToastLane(engine::GameObject& toast) {
+    toast.rectTransform.anchoredPosition = {0, ToastPlace(toast)};
+    auto* lane = toast.GetComponent<ToastLane>();
+    if (!lane) lane = toast.AddComponent<ToastLane>();
+    lane->place = ToastPlace;
+    lane->keep_clear = KeepClear;
+}
+
 void ShowReminder(std::string_view layer, std::string_view text) {
     engine::GameObject* o = FromPool("Prefabs/Reminder", Layer(layer));
     if (!o) return;
-    o->rectTransform.anchoredPosition = {0, ToastPlace(*o)};
-    auto* lane = o->GetComponent<ToastLane>();
-    if (!lane) lane = o->AddComponent<ToastLane>();
-    lane->place = ToastPlace;
-    lane->keep_clear = KeepClear;
+    PutInToastLane(*o);
     auto* toast = o->GetComponent<Destory>();
     engine::Text* label = toast ? toast->text.get() : nullptr;
     if (!label) {

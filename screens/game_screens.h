@@ -44,6 +44,10 @@ class GamePlatformAnswers : public PlatformGame {
     int CurrentRobot() const override;
 };
 
+// Puts a toast shown on a UI layer in the toasts' lane: at its free place now, and moved clear of
+// a dialog or a guide that opens over it while it is up (screens/toast_lane.h).
+void PutInToastLane(engine::GameObject& toast);
+
 // A pooled toast on UI layer `layer` ("system", "SecondConmend", ...) showing `text`.
 void ShowReminder(std::string_view layer, std::string_view text);
 

@@ -15,6 +15,7 @@
 #include "framework/audio_manager.h"
 #include "platform/sdk_manager.h"
 #include "platform/you_meng.h"
+#include "screens/game_screens.h"
 
 namespace {
 
@@ -108,11 +109,15 @@ void TopPanel::on_start() {
     click_up_ = hub.Subscribe("ClickUp", [this](const std::any& info) { REFreshText(info); });
     change_lan_ = hub.Subscribe("ChangeLan", [this](const std::any& info) { ChangeLan(info); });
     // The bar and the panels it speaks for read in the saved language from the first drawing on.
-    ChangeLan(static_cast<int>(player.Language));  // A first start has nobody to welcome back: the
-                                                   // tutorial greets the new player.
-    if (TutorialPending())
-        if (engine::GameObject* welcome = gameObject().scene().Find(kWelcomePath))
+    ChangeLan(static_cast<int>(player.Language));
+    // A first start has nobody to welcome back: the tutorial greets the new player. A returning
+    // player's welcome keeps clear of the dialogs opening in its first seconds, as every toast.
+    if (engine::GameObject* welcome = gameObject().scene().Find(kWelcomePath)) {
+        if (TutorialPending())
             welcome->SetActive(false);
+        else
+            PutInToastLane(*welcome);
+    }
 }
 
 void TopPanel::on_update() {

@@ -9,6 +9,7 @@
 #include "screens/flying_price.h"
 #include "screens/price_window.h"
 #include "tests/fixtures/game_scene.h"
+#include "tests/screens/toast_boxes.h"
 
 namespace {
 
@@ -81,6 +82,30 @@ TEST_F(OneModalAtATime, AReturningPlayerGetsTheLoginRewardAndTheWelcomeBackOneAf
     Settle();
     EXPECT_FALSE(Shown(kOff));
     EXPECT_NE(player().energy, energy) << "which paid the absence";
+}
+
+// On a returning start the scene's welcome toast, up for its first seconds, lies beside what the
+// login reward that opens with it shows, and the reward's buttons still take the finger.
+TEST_F(OneModalAtATime, TheWelcomeToastLeavesTheLoginRewardInSight) {
+    LoadGame();
+    SkipLoginReward();
+    Relaunch(engine::CivilTime{2026, 3, 11, 13});
+    ASSERT_TRUE(Shown(kLogin));
+    ASSERT_TRUE(Shown("Canvas/System/Reminder")) << "the welcome is still up";
+    Settle();
+    ASSERT_TRUE(Shown("Canvas/System/Reminder"));
+    std::vector<const engine::GameObject*> shown;
+    for (engine::Graphic* g : At(kLogin)->GetComponentsInChildren<engine::Graphic>(false)) {
+        const engine::RectF r = g->gameObject().placement().DrawRect();
+        // Not the backdrop nor the frame's own drawing.
+        if (r.w < engine::kCanvasWidth && r.w * r.h < 600 * 600) shown.push_back(&g->gameObject());
+    }
+    ASSERT_NE(At(kLoginPlain), nullptr);
+    ExpectToastsBeside(*world, 1, shown);
+    TapOn(kLoginPlain);
+    Settle();
+    EXPECT_FALSE(Shown(kLogin));
+    EXPECT_TRUE(Shown(kAward));
 }
 
 TEST_F(OneModalAtATime, AnInterstitialWaitsForTheLoginRewardLeftUntapped) {
