@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,7 @@ class SdlRenderBackend final : public RenderBackend {
     TextPlace PlaceText(const DrawText& text);
     void DrawTextCommand(const DrawText& text);
     void DrawTrianglesCommand(const DrawTriangles& tris, size_t index);
+    std::optional<TriangleLayer::Result> PrepareLayer(const DrawTriangles& tris, size_t index);
     void PushClipRect(const RectF& rect);
     void PopClipRect();
     SDL_Rect ClipPixels(const RectF& rect) const;
@@ -122,6 +124,7 @@ class SdlRenderBackend final : public RenderBackend {
     int drawn_pixels_ = 0;
 
     bool own_triangles_ = false;
+    bool last_own_triangles_ = false;  // the last frame's pictures were drawn by the CPU
     // One picture per triangles command, in the list's order; whether it is ready this frame.
     std::vector<TriangleLayer> layers_;
     std::vector<bool> layer_ready_;
