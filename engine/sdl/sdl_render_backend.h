@@ -8,7 +8,9 @@
 // from the commands that meet it, clipped to it; then the texture is presented. A frame that
 // changes most of the canvas (a panel opening, a new scene, a resized window) is drawn whole.
 // With a software renderer a command's untextured triangles (the Mecha) are drawn by the CPU
-// into a picture of their own and copied onto the frame at once (`TriangleLayer`).
+// into a picture of their own and copied onto the frame at once (`TriangleLayer`); a model whose
+// picture comes again unchanged at the same pixels (floating by less than a pixel) counts as
+// unchanged.
 #include <SDL.h>
 
 #include <filesystem>
