@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/image_geometry.h"
 #include "engine/log.h"
@@ -27,6 +28,18 @@ Uint8 FastChannel(float v) {
 
 SDL_Color FastSdl(const Color& c) {
     return SDL_Color{FastChannel(c.r), FastChannel(c.g), FastChannel(c.b), FastChannel(c.a)};
+}
+
+// The first n corners in output pixels, as the renderer takes them.
+void ConvertVertices(const std::vector<TriangleVertex>& in, size_t n, float scale,
+                     std::vector<SDL_Vertex>& out) {
+    out.clear();
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const TriangleVertex& v = in[i];
+        out.push_back(SDL_Vertex{SDL_FPoint{v.x * scale, v.y * scale}, FastSdl(v.color),
+                                 SDL_FPoint{v.u, v.v}});
+    }
 }
 
 // Whether the first n corners of `now` are those of `was` all moved by one offset (to within
@@ -246,6 +259,7 @@ void SdlRenderBackend::Render(const DrawList& given) {
         KeepTextures(list);
         SDL_SetRenderTarget(renderer_, nullptr);
         have_frame_ = true;
+        last_own_triangles_ = own_triangles_;
         std::swap(boxes_, last_boxes_);
     }
     Present(list);
@@ -388,9 +402,23 @@ void SdlRenderBackend::ChooseAreas(const DrawList& list, bool whole) {
                 mark(boxes_[i]);
         }
     }
+    // A model's picture that comes again unchanged at the same whole pixels (a model floating
+    // by less than a pixel) leaves the frame as it is, though its triangles moved.
+    auto stays = [&](size_t i) {
+        const auto* now = std::get_if<DrawTriangles>(&new_cmds[i]);
+        const auto* was = std::get_if<DrawTriangles>(&old_cmds[i]);
+        if (!own_triangles_ || !last_own_triangles_ || !now || !was || !now->texture.empty() ||
+            !was->texture.empty() || boxes_[i].layer != last_boxes_[i].layer ||
+            !(boxes_[i].clip == last_boxes_[i].clip))
+            return false;
+        const TriangleLayer& picture = layers_[size_t(boxes_[i].layer)];
+        const SDL_Rect before = picture.place();
+        return !Empty(before) && PrepareLayer(*now, i) == TriangleLayer::Result::Moved &&
+               picture.place() == before;
+    };
     if (old_cmds.size() == new_cmds.size()) {
         for (size_t i = 0; i < new_cmds.size(); ++i) {
-            if (same(i, i)) continue;
+            if (same(i, i) || stays(i)) continue;
             mark(last_boxes_[i]);
             mark(boxes_[i]);
         }
@@ -594,6 +622,35 @@ void SdlRenderBackend::DrawImageCommand(const DrawImage& image) {
     SDL_RenderGeometry(renderer_, texture, vertices_.data(), int(vertices_.size()), nullptr, 0);
 }
 
+// Drawn into its picture once a frame, however many areas it meets.
+std::optional<TriangleLayer::Result> SdlRenderBackend::PrepareLayer(const DrawTriangles& tris,
+                                                                    size_t index) {
+    const size_t n = tris.vertices.size() / 3 * 3;
+    const size_t layer = size_t(boxes_[index].layer);
+    if (n == 0 || layer_ready_[layer]) return std::nullopt;
+    layer_ready_[layer] = true;
+    TriangleLayer& picture = layers_[layer];
+    LayerSource& source = sources_[layer];
+    auto result = TriangleLayer::Result::Moved;
+    const TriangleVertex& first = tris.vertices[0];
+    bool looked = false;
+    if (source.scale != scale_ || !MovedAlike(tris.vertices, n, source.vertices) ||
+        !picture.PrepareShifted({first.x * scale_, first.y * scale_}, boxes_[index].clip)) {
+        ConvertVertices(tris.vertices, n, scale_, vertices_);
+        result = picture.Prepare(vertices_, boxes_[index].clip);
+        looked = true;
+    }
+    // Triangles the picture stands for (drawn from them, or found to be its own moved): the
+    // next ones moved alike from them stand for it too.
+    if (looked && result != TriangleLayer::Result::Empty) {
+        source.vertices.assign(tris.vertices.begin(), tris.vertices.begin() + std::ptrdiff_t(n));
+        source.scale = scale_;
+    }
+    if (result == TriangleLayer::Result::Drawn) ++counters_.triangle_pictures_drawn;
+    if (result == TriangleLayer::Result::Moved) ++counters_.triangle_pictures_moved;
+    return result;
+}
+
 void SdlRenderBackend::DrawTrianglesCommand(const DrawTriangles& tris, size_t index) {
     const size_t n = tris.vertices.size() / 3 * 3;
     if (n == 0) return;
@@ -605,45 +662,12 @@ void SdlRenderBackend::DrawTrianglesCommand(const DrawTriangles& tris, size_t in
             SDL_SetTextureAlphaMod(texture, 255);
         }
     }
-    auto convert = [&] {
-        vertices_.clear();
-        vertices_.reserve(n);
-        for (size_t i = 0; i < n; ++i) {
-            const TriangleVertex& v = tris.vertices[i];
-            vertices_.push_back(SDL_Vertex{SDL_FPoint{v.x * scale_, v.y * scale_}, FastSdl(v.color),
-                                           SDL_FPoint{v.u, v.v}});
-        }
-    };
     if (!texture && own_triangles_) {
-        // Drawn into its picture once a frame, however many areas it meets.
-        const size_t layer = size_t(boxes_[index].layer);
-        TriangleLayer& picture = layers_[layer];
-        if (!layer_ready_[layer]) {
-            layer_ready_[layer] = true;
-            LayerSource& source = sources_[layer];
-            auto result = TriangleLayer::Result::Moved;
-            const TriangleVertex& first = tris.vertices[0];
-            bool looked = false;
-            if (source.scale != scale_ || !MovedAlike(tris.vertices, n, source.vertices) ||
-                !picture.PrepareShifted({first.x * scale_, first.y * scale_}, boxes_[index].clip)) {
-                convert();
-                result = picture.Prepare(vertices_, boxes_[index].clip);
-                looked = true;
-            }
-            // Triangles the picture stands for (drawn from them, or found to be its own moved):
-            // the next ones moved alike from them stand for it too.
-            if (looked && result != TriangleLayer::Result::Empty) {
-                source.vertices.assign(tris.vertices.begin(),
-                                       tris.vertices.begin() + std::ptrdiff_t(n));
-                source.scale = scale_;
-            }
-            if (result == TriangleLayer::Result::Drawn) ++counters_.triangle_pictures_drawn;
-            if (result == TriangleLayer::Result::Moved) ++counters_.triangle_pictures_moved;
-        }
-        picture.Draw(renderer_);
+        PrepareLayer(tris, index);
+        layers_[size_t(boxes_[index].layer)].Draw(renderer_);
         return;
     }
-    convert();
+    ConvertVertices(tris.vertices, n, scale_, vertices_);
     // Runs of untextured opaque triangles (a built Mecha's faces) are drawn without blending:
     // the software renderer then fills them in place instead of blending each one from a
     // surface of its own. The order stays the painter's.

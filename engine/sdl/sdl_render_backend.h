@@ -8,10 +8,13 @@
 // from the commands that meet it, clipped to it; then the texture is presented. A frame that
 // changes most of the canvas (a panel opening, a new scene, a resized window) is drawn whole.
 // With a software renderer a command's untextured triangles (the Mecha) are drawn by the CPU
-// into a picture of their own and copied onto the frame at once (`TriangleLayer`).
+// into a picture of their own and copied onto the frame at once (`TriangleLayer`); a model whose
+// picture comes again unchanged at the same pixels (floating by less than a pixel) counts as
+// unchanged.
 #include <SDL.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +89,7 @@ class SdlRenderBackend final : public RenderBackend {
     TextPlace PlaceText(const DrawText& text);
     void DrawTextCommand(const DrawText& text);
     void DrawTrianglesCommand(const DrawTriangles& tris, size_t index);
+    std::optional<TriangleLayer::Result> PrepareLayer(const DrawTriangles& tris, size_t index);
     void PushClipRect(const RectF& rect);
     void PopClipRect();
     SDL_Rect ClipPixels(const RectF& rect) const;
@@ -122,6 +126,7 @@ class SdlRenderBackend final : public RenderBackend {
     int drawn_pixels_ = 0;
 
     bool own_triangles_ = false;
+    bool last_own_triangles_ = false;  // the last frame's pictures were drawn by the CPU
     // One picture per triangles command, in the list's order; whether it is ready this frame.
     std::vector<TriangleLayer> layers_;
     std::vector<bool> layer_ready_;

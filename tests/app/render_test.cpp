@@ -736,15 +736,18 @@ TEST_F(SdlRender, AFloatingModelIsMovedByWholePixelsAndDrawnAgainWhenItTurns) {
         float turn, lift, slide, cover;  // `cover`: the alpha of a bar over the model
         bool drawn;                      // drawn again rather than moved
         bool exact;                      // where it was last drawn
+        bool untouched;                  // the kept frame left as it was
     };
     const Step steps[] = {
-        {"first", 30, 0, 0, 0.5f, true, true},
-        {"the bar over it changes", 30, 0, 0, 0.6f, false, true},
-        {"slid down a pixel and a bit", 30, 0, 2.65f, 0.6f, false, false},
-        {"slid further", 30, 0, 5.3f, 0.6f, false, false},
-        {"turned", 45, 0, 5.3f, 0.6f, true, true},
-        {"lifted", 45, 0.5f, 5.3f, 0.6f, true, true},
-        {"the bar again", 45, 0.5f, 5.3f, 0.7f, false, true},
+        {"first", 30, 0, 0, 0.5f, true, true, false},
+        {"the bar over it changes", 30, 0, 0, 0.6f, false, true, false},
+        {"slid down a pixel and a bit", 30, 0, 2.65f, 0.6f, false, false, false},
+        {"slid further", 30, 0, 5.3f, 0.6f, false, false, false},
+        {"slid by less than it takes to reach the next pixel", 30, 0, 5.5f, 0.6f, false, false,
+         true},
+        {"turned", 45, 0, 5.3f, 0.6f, true, true, false},
+        {"lifted", 45, 0.5f, 5.3f, 0.6f, true, true, false},
+        {"the bar again", 45, 0.5f, 5.3f, 0.7f, false, true, false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -757,6 +760,7 @@ TEST_F(SdlRender, AFloatingModelIsMovedByWholePixelsAndDrawnAgainWhenItTurns) {
         whole.Render(list);
         EXPECT_EQ(partial.counters().triangle_pictures_drawn - drawn, step.drawn ? 1u : 0u);
         EXPECT_EQ(partial.counters().triangle_pictures_moved - moved, step.drawn ? 0u : 1u);
+        EXPECT_EQ(partial.lastDrawnPixels() == 0, step.untouched) << partial.lastDrawnPixels();
         std::vector<Uint32> a, b;
         int w = 0, h = 0;
         ASSERT_TRUE(partial.ReadFrame(a, w, h));
