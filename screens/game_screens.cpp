@@ -229,8 +229,6 @@ void RegisterGameScreens() {
     RegisterStatsPanelComponent();
     RegisterSavePanelComponent();
     RegisterStorePanelComponent();
-    // The shop carries the shop-visit tracker.
-    RegisterPlatformComponents();
     RegisterFlyingPriceComponent();
 }
 

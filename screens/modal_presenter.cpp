@@ -59,8 +59,11 @@ bool ModalPresenter::Covered(ModalKind kind) const {
 
 bool ModalPresenter::PanelOrModalUp() const {
     if (ModalUp()) return true;
-    engine::World* world = engine::World::CurrentOrNull();
-    engine::GameObject* mid = world ? world->Find("Canvas/Mid") : nullptr;
+    if (!mid_) {
+        engine::World* world = engine::World::CurrentOrNull();
+        mid_ = world ? world->Find("Canvas/Mid") : nullptr;
+    }
+    engine::GameObject* mid = mid_.get();
     if (!mid) return false;
     for (size_t i = 0; i < mid->childCount(); ++i) {
         const engine::GameObject* child = mid->GetChild(i);

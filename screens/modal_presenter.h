@@ -67,6 +67,8 @@ class ModalPresenter {
     std::vector<engine::Handle<engine::GameObject>> tracked_;
     std::vector<engine::Handle<engine::GameObject>> guides_;
     mutable std::vector<engine::Handle<engine::GameObject>> dialogs_;
+    // The scene's middle layer, where the panels open.
+    mutable engine::Handle<engine::GameObject> mid_;
     // The game scene's canvas the turns run on; a new scene starts them again.
     engine::Handle<engine::GameObject> canvas_;
     // Seen by the turns' task, which may outlive the presenter.

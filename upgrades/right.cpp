@@ -361,7 +361,8 @@ std::string Right::NextTierText(const ButtonCons& button, int level, int languag
     const int next = (level / 1000 + 1) * 1000;
     if (static_cast<float>(next) > button.LvMax) return {};
     const std::string at = "Lv." + std::to_string(next);
-    const std::string income = "+" + Tools::NumberToStr(Income(button, next)) + "/s";
+    const std::string income =
+        "+" + Tools::NumberToStr(Income(button, next), NumberNotation()) + "/s";
     return language == 0 ? "升至" + at + "：" + income : at + ": " + income;
 }
 
