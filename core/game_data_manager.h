@@ -84,3 +84,8 @@ class RESTART {
 
     void Restart();
 };
+
+// The player's language as the screens take it: 0 Chinese, 1 English.
+inline int PlayerLanguage() {
+    return GameDataManager::GetInstance()._playerdata.Language == _Language::chinese ? 0 : 1;
+}

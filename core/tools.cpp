@@ -97,14 +97,7 @@ std::string Tools::NumberToStr(std::string_view num) {
     if (groups > 6) {
         // Past the last unit: scientific, two decimals cut ("1.23e21"), so the counter of a
         // late game never goes blank.
-        std::string out;
-        out.reserve(8);
-        out += num[0];
-        out += '.';
-        out.append(num.substr(1, 2));
-        out += 'e';
-        out += std::to_string(num.size() - 1);
-        return out;
+        return WithExponent(num, false);
     }
     size_t lead = num.size() - 3 * static_cast<size_t>(groups);
     std::string out;

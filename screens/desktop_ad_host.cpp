@@ -59,10 +59,6 @@ engine::Text* Label(engine::World& world, engine::GameObject* parent, std::strin
     return t;
 }
 
-int PlayerLanguage() {
-    return GameDataManager::GetInstance()._playerdata.Language == _Language::chinese ? 0 : 1;
-}
-
 const char* Words(int language, const char* chinese, const char* english) {
     return language == 0 ? chinese : english;
 }

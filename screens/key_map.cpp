@@ -33,10 +33,6 @@ engine::GameObject* TopCloser(engine::GameObject& o) {
     return IsCloser(o) ? &o : nullptr;
 }
 
-bool Chinese() {
-    return GameDataManager::GetInstance()._playerdata.Language == _Language::chinese;
-}
-
 // A finger down and up on the middle of where `target` is drawn. Not while the mouse holds
 // the first touch: its press would be taken over.
 void TapAt(engine::World& world, const engine::GameObject* target) {
@@ -115,7 +111,7 @@ void KeyMap::ToggleMute() {
         audio.ChangeBkValue(static_cast<float>(player.Bkvolume) / 100.0f);
         audio.ChangeSoundValue(static_cast<float>(player.Soundvolume) / 100.0f);
     }
-    const bool cn = Chinese();
+    const bool cn = PlayerLanguage() == 0;
     GameManager::events.toast.Invoke(
         "system", mute ? (cn ? "声音已关闭" : "Sound off") : (cn ? "声音已打开" : "Sound on"));
 }
@@ -147,7 +143,7 @@ void KeyMap::ToggleHelp(engine::World& world) {
         }
     }
     // The words in the player's language each time it opens.
-    const bool cn = Chinese();
+    const bool cn = PlayerLanguage() == 0;
     const std::string font(cn ? Tools::Chinse : Tools::English);
     auto say = [&](const std::string& path, const std::string& text) {
         engine::GameObject* o = help->Find(path);

@@ -123,13 +123,9 @@ void SavePanel::on_update() {
     }
 }
 
-int SavePanel::Language() const {
-    return GameDataManager::GetInstance()._playerdata.Language == _Language::chinese ? 0 : 1;
-}
-
 void SavePanel::Say(engine::Text* text, const std::string& english, const std::string& chinese,
                     int size) {
-    const int lan = Language();
+    const int lan = PlayerLanguage();
     dialogs::Say(text, lan, lan == 0 ? chinese : english, size);
 }
 
@@ -290,7 +286,7 @@ void SavePanel::Replace() {
 // the new records are written, and the game scene is loaded again to read them from the start.
 engine::Task SavePanel::ReplaceAtFrameEnd() {
     co_await engine::EndOfFrame();
-    const bool cn = Language() == 0;
+    const bool cn = PlayerLanguage() == 0;
     if (GameManager* game = GameManager::intance; game && !TutorialRuns() && !game->SaveNow()) {
         Say(status_.get(), "The save cannot be written now. Nothing changed.",
             "现在无法写入存档，存档没有改动");

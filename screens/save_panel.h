@@ -44,7 +44,6 @@ class SavePanel : public Basepanel {
     void on_start() override;
     void on_update() override;
 
-    int Language() const;
     void Redraw();
     void Ask(const SaveContents& contents, bool import);
     void Say(engine::Text* text, const std::string& english, const std::string& chinese,

@@ -99,7 +99,7 @@ void StatsPanel::Close() {
 
 void StatsPanel::Redraw() {
     const auto& data = GameDataManager::GetInstance();
-    const int lan = static_cast<int>(data._playerdata.Language) == 0 ? 0 : 1;
+    const int lan = PlayerLanguage();
     dialogs::Say(title_.get(), lan, lan == 0 ? "统计" : "Statistics");
     const auto rows = Rows(data._statistics, data._playerdata.Language);
     for (size_t i = 0; i < rows.size(); ++i) {

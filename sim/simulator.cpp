@@ -48,15 +48,13 @@ double NextSampleAfter(double t) {
     return (std::floor(t / 3600) + 1) * 3600;
 }
 
-// The objects of a name below a root, in tree order: all of them, or the first two.
+// Every object of a name below a root, in tree order.
 struct Named {
     std::string_view name;
-    bool all = false;
     std::vector<engine::GameObject*> found;
 
-    bool Enough() const { return !all && found.size() >= 2; }
     void Walk(engine::GameObject& root) {
-        for (size_t i = 0; i < root.childCount() && !Enough(); ++i) {
+        for (size_t i = 0; i < root.childCount(); ++i) {
             engine::GameObject* c = root.GetChild(i);
             if (c->name() == name) found.push_back(c);
             Walk(*c);
@@ -386,30 +384,24 @@ engine::GameObject* Simulator::Find(std::string_view name, engine::GameObject* r
             return first;
         }
     }
-    Named named{name, false, {}};
-    auto walk = [&] {
-        if (root) {
-            named.Walk(*root);
-        } else {
-            for (size_t i = 0; i < scene.rootCount() && !named.Enough(); ++i) {
-                engine::GameObject* top = scene.GetRoot(i);
-                if (top->name() == name) named.found.push_back(top);
-                named.Walk(*top);
-            }
+    // Every object of the name, so a shared name finds its first again after a reorder without a
+    // walk; a unique one costs the same whole walk either way.
+    Named named{name, {}};
+    if (root) {
+        named.Walk(*root);
+    } else {
+        for (size_t i = 0; i < scene.rootCount(); ++i) {
+            engine::GameObject* top = scene.GetRoot(i);
+            if (top->name() == name) named.found.push_back(top);
+            named.Walk(*top);
         }
-    };
-    walk();
+    }
     Found fresh{under,
                 named.found.empty() ? nullptr : named.found.front(),
                 named.found.size() < 2,
                 scene.orderVersion(),
                 {}};
-    if (!fresh.unique) {
-        // Every object of the name, to find the first again after a reorder without a walk.
-        named = Named{name, true, {}};
-        walk();
-        fresh.all.assign(named.found.begin(), named.found.end());
-    }
+    if (!fresh.unique) fresh.all.assign(named.found.begin(), named.found.end());
     if (answer != answers.end())
         *answer = std::move(fresh);
     else
