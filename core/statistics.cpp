@@ -54,6 +54,7 @@ StatsCounter::Seen StatsCounter::Look(const GameDataManager& data) {
 void StatsCounter::Baseline(const GameDataManager& data) {
     seen_ = Look(data);
     energy_ = data._playerdata.energy;
+    energy_ok_ = IsEnergyText(energy_);
     based_ = true;
 }
 
@@ -78,11 +79,15 @@ void StatsCounter::Frame(GameDataManager& data, float seconds, std::string_view 
 
     const std::string& energy = data._playerdata.energy;
     if (energy != energy_) {
-        if (IsEnergyText(energy) && IsEnergyText(energy_) && Greater(energy, energy_))
+        // Each text is read through once, as it comes; the one before was read last time.
+        const bool ok = IsEnergyText(energy);
+        if (ok && energy_ok_ && Greater(energy, energy_))
             LongLong::PlusInPlace(stats.EnergyEarned, LongLong::minus(energy, energy_));
         energy_ = energy;
+        energy_ok_ = ok;
     }
-    if (!produce.empty() && IsEnergyText(produce) && Greater(produce, stats.BestProduce))
+    // The cheap comparison first: a production that is no record is not read through.
+    if (!produce.empty() && Greater(produce, stats.BestProduce) && IsEnergyText(produce))
         stats.BestProduce = std::string(produce);
 
     const Seen now = Look(data);

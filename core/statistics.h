@@ -39,6 +39,7 @@ class StatsCounter {
 
     bool based_ = false;
     std::string energy_;
+    bool energy_ok_ = false;  // whether energy_ is a decimal text
     Seen seen_;
     float seconds_ = 0;
     std::vector<engine::Connection> heard_;
